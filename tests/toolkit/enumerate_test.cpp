@@ -1,0 +1,315 @@
+#include "toolkit/enumerate.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+
+#include "tests/support/temp_dir.h"
+#include "tests/toolkit/recording_window.h"
+#include "toolkit/handle.h"
+#include "toolkit/paths.h"
+
+namespace {
+
+// Names of `directory`'s files or subdirectories in the platform's own search order.
+TextArray SearchOrder(const Text& directory, bool directories) {
+    TextArray names;
+    WIN32_FIND_DATAA data;
+    const FindHandle find(FindFirstFileA((directory + "\\*.*").c_str(), &data));
+    if (!find) return names;
+    do {
+        const Text name = data.cFileName;
+        const bool isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (name != "." && name != ".." && isDirectory == directories) names.push_back(name);
+    } while (FindNextFileA(find.get(), &data));
+    return names;
+}
+
+TextArray Sorted(TextArray texts) {
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+// D holds files a and b and subdirectories S1 (file c) and S2 (file d and
+// subdirectory T with file e).
+class WalkOrder : public testing::TestWithParam<Text> {
+protected:
+    void SetUp() override {
+        for (const char* file : {"a", "b", "S1\\c", "S2\\d", "S2\\T\\e"}) tree_.MakeFile(file, file);
+    }
+
+    // Files of the root first, then each subdirectory's subtree, in the order the platform lists them.
+    TextArray Expected() const {
+        TextArray expected;
+        for (const Text& file : SearchOrder(tree_.Path(), false)) expected.push_back(tree_ / file);
+        for (const Text& sub : SearchOrder(tree_.Path(), true)) {
+            if (sub == "S1") expected.push_back(tree_ / "S1\\c");
+            if (sub == "S2") {
+                expected.push_back(tree_ / "S2\\d");
+                expected.push_back(tree_ / "S2\\T\\e");
+            }
+        }
+        return expected;
+    }
+
+    TempDir tree_;
+};
+
+TEST_P(WalkOrder, ListsFilesBeforeSubdirectoriesDepthFirst) {
+    TextArray results;
+    EXPECT_EQ(EnumerateFiles(tree_.Path() + GetParam(), "*.*", results, true, true), 5);
+    EXPECT_EQ(results, Expected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Enumerate, WalkOrder, testing::Values("", "\\"),
+                         [](const auto& info) { return info.param.empty() ? "Bare" : "TrailingBackslash"; });
+
+TEST_F(WalkOrder, RecursiveWalkAppendsAfterWhatTheArrayHeld) {
+    TextArray results{"x", "y", "z"};
+    EXPECT_EQ(EnumerateFiles(tree_.Path(), "*.*", results, true, true), 8);
+    const TextArray held(results.begin(), results.begin() + 3);
+    EXPECT_EQ(held, (TextArray{"x", "y", "z"}));
+    EXPECT_EQ(TextArray(results.begin() + 3, results.end()), Expected());
+}
+
+TEST_F(WalkOrder, SingleLevelEmptiesTheArrayFirst) {
+    TextArray results{"x", "y", "z"};
+    EXPECT_EQ(EnumerateFiles(tree_.Path(), "*.*", results, true, false), 2);
+    EXPECT_EQ(Sorted(results), (TextArray{tree_ / "a", tree_ / "b"}));
+}
+
+TEST_F(WalkOrder, WithoutPathGivesBareNamesFromEveryLevel) {
+    TextArray results;
+    EXPECT_EQ(EnumerateFiles(tree_.Path(), "*.*", results, false, true), 5);
+    EXPECT_EQ(Sorted(results), (TextArray{"a", "b", "c", "d", "e"}));
+}
+
+TEST_F(WalkOrder, EmptyPatternsListNothingButStillWalkEverySubdirectory) {
+    const RecordingWindow window;
+    // Only the pump after a walked subdirectory can deliver this.
+    PostMessageA(window.Handle(), WM_APP + 1, 0, 0);
+    TextArray results{"x"};
+    EXPECT_EQ(EnumerateFiles(tree_.Path(), "", results, true, true), 1);
+    EXPECT_EQ(results, (TextArray{"x"}));
+    EXPECT_EQ(window.Received(), (std::vector<UINT>{WM_APP + 1}));
+}
+
+TEST_F(WalkOrder, MissingDirectoryGivesNothing) {
+    TextArray results{"x"};
+    EXPECT_EQ(EnumerateFiles(tree_ / "missing", "*.*", results, true, false), 0);
+    EXPECT_TRUE(results.empty());
+    results = {"x"};
+    EXPECT_EQ(EnumerateFiles(tree_ / "missing", "*.*", results, true, true), 1);
+    EXPECT_EQ(results, (TextArray{"x"}));
+}
+
+// Restores the process's current directory when the test ends.
+class CurrentDirectoryGuard {
+public:
+    explicit CurrentDirectoryGuard(const Text& directory) {
+        char saved[MAX_PATH];
+        GetCurrentDirectoryA(MAX_PATH, saved);
+        saved_ = saved;
+        SetCurrentDirectoryA(directory.c_str());
+    }
+    ~CurrentDirectoryGuard() { SetCurrentDirectoryA(saved_.c_str()); }
+    CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
+    CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
+
+private:
+    Text saved_;
+};
+
+TEST_F(WalkOrder, EmptyDirectoryIsNotTakenForTheDriveRoot) {
+    const CurrentDirectoryGuard inside(tree_.Path());
+    TextArray results{"x"};
+    EXPECT_EQ(EnumerateFiles("", "*.*", results, true, true), 1);
+    EXPECT_EQ(results, (TextArray{"x"}));
+}
+
+// A character whose second byte is "|" (0x7C).
+const Text kTrailBar = "\x81\x7C";
+
+struct PatternCase {
+    Text patterns;
+    TextArray names;
+};
+
+class Patterns : public testing::TestWithParam<PatternCase> {
+protected:
+    void SetUp() override {
+        for (const Text& file : {Text("a.jpg"), Text("b.png"), kTrailBar + ".txt"}) temp_.MakeFile(file);
+    }
+    TempDir temp_;
+};
+
+TEST_P(Patterns, EachPieceIsSearchedInTurn) {
+    TextArray results;
+    EXPECT_EQ(EnumerateFiles(temp_.Path(), GetParam().patterns, results), static_cast<int>(GetParam().names.size()));
+    EXPECT_EQ(results, GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Enumerate, Patterns,
+                         testing::Values(PatternCase{"*.png|*.jpg", {"b.png", "a.jpg"}},
+                                         PatternCase{"*.jpg|a.*", {"a.jpg", "a.jpg"}},
+                                         PatternCase{"*.jpg|*.jpg", {"a.jpg", "a.jpg"}}, PatternCase{"", {}},
+                                         PatternCase{"|", {}}, PatternCase{"||*.png|", {"b.png"}},
+                                         PatternCase{kTrailBar + ".txt", {kTrailBar + ".txt"}}));
+
+// Sets `attributes` and makes sure the platform keeps them.
+void SetAttributes(const Text& path, DWORD attributes) {
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes));
+    ASSERT_EQ(GetFileAttributesA(path.c_str()) & attributes, attributes) << path;
+}
+
+TEST(EnumerateAttributes, ListsEveryFileAndNoDirectoryAndEntersHiddenDirectories) {
+    const TempDir temp;
+    for (const char* file : {"plain.txt", "hidden.txt", "system.txt", "readonly.txt", "h.d\\in_hidden.txt",
+                             "s.d\\in_system.txt", "open.d\\in_open.txt"})
+        temp.MakeFile(file);
+    SetAttributes(temp / "hidden.txt", FILE_ATTRIBUTE_HIDDEN);
+    SetAttributes(temp / "system.txt", FILE_ATTRIBUTE_SYSTEM);
+    SetAttributes(temp / "readonly.txt", FILE_ATTRIBUTE_READONLY);
+    SetAttributes(temp / "h.d", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
+    SetAttributes(temp / "s.d", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY);
+
+    TextArray results;
+    EnumerateFiles(temp.Path(), "*.*", results, false, false);
+    EXPECT_EQ(Sorted(results), (TextArray{"hidden.txt", "plain.txt", "readonly.txt", "system.txt"}));
+    results.clear();
+    EnumerateFiles(temp.Path(), "*.*", results, false, true);
+    EXPECT_EQ(Sorted(results), (TextArray{"hidden.txt", "in_hidden.txt", "in_open.txt", "in_system.txt", "plain.txt",
+                                          "readonly.txt", "system.txt"}));
+}
+
+// Wine's own export mapping a path to the Unix one; absent on Windows.
+Text UnixPath(const Text& path) {
+    using Mapper = char*(CDECL*)(const wchar_t*);
+    const auto mapper = reinterpret_cast<Mapper>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!mapper) return {};
+    char* unixPath = mapper(ToWideString(path).c_str());
+    if (!unixPath) return {};
+    const Text result = unixPath;
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return result;
+}
+
+struct ChangeNotificationTraits {
+    using Type = HANDLE;
+    static Type Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(Type h) { ::FindCloseChangeNotification(h); }
+};
+
+// Runs the Linux program `program` with `arguments` (Unix paths) and waits
+// until `path` exists (or no longer does, when `present` is false).
+bool RunLinux(const Text& program, const Text& arguments, const Text& path, bool present) {
+    // Wine starts a Linux program without a process handle to wait on, so
+    // watch the path's folder instead; watching starts before the program.
+    const Text folder = path.substr(0, path.rfind('\\'));
+    const UniqueHandle<ChangeNotificationTraits> watch(FindFirstChangeNotificationA(
+        folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_FILE_NAME));
+    if (!watch) return false;
+    Text command = program + " " + arguments;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    if (process.hProcess) {
+        const KernelHandle processHandle(process.hProcess), threadHandle(process.hThread);
+        WaitForSingleObject(processHandle.get(), 10000);
+    }
+    while ((GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) != present) {
+        if (WaitForSingleObject(watch.get(), 10000) != WAIT_OBJECT_0) return false;
+        FindNextChangeNotification(watch.get());
+    }
+    return true;
+}
+
+Text Quoted(const Text& text) { return "\"" + text + "\""; }
+
+// A real directory symlink made with the Linux ln, removed again with rm
+// (Wine's own calls neither make nor remove one).
+class DirectoryLink {
+public:
+    DirectoryLink(const Text& target, const Text& link) : link_(link) {
+        const Text unixTarget = UnixPath(target);
+        unixLink_ = UnixPath(link);
+        made_ = !unixTarget.empty() && !unixLink_.empty() &&
+                RunLinux("/bin/ln", "-s " + Quoted(unixTarget) + " " + Quoted(unixLink_), link_, true);
+    }
+    ~DirectoryLink() {
+        if (made_) RunLinux("/bin/rm", Quoted(unixLink_), link_, false);
+    }
+    DirectoryLink(const DirectoryLink&) = delete;
+    DirectoryLink& operator=(const DirectoryLink&) = delete;
+
+    bool Made() const { return made_; }
+
+private:
+    Text link_, unixLink_;
+    bool made_ = false;
+};
+
+TEST(EnumerateLinks, DirectoryLinksAreNotEntered) {
+    const TempDir tree, outside;
+    tree.MakeFile("own.txt");
+    outside.MakeFile("foreign.txt");
+    const DirectoryLink out(outside.Path(), tree / "out"), loop(tree.Path(), tree / "loop");
+    if (!out.Made() || !loop.Made()) GTEST_SKIP() << "no way to make a directory symlink here (needs Wine and /bin/ln)";
+    // The links work and are what the platform calls reparse points.
+    ASSERT_TRUE(FileExists(tree / "out\\foreign.txt"));
+    ASSERT_TRUE(FileExists(tree / "loop\\own.txt"));
+    for (const char* link : {"out", "loop"})
+        ASSERT_TRUE(GetFileAttributesA((tree / link).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) << link;
+
+    TextArray results;
+    EXPECT_EQ(EnumerateFiles(tree.Path(), "*.*", results, true, true), 1);
+    EXPECT_EQ(results, (TextArray{tree / "own.txt"}));
+}
+
+// Creates a file by its wide name holding `content`.
+void MakeWideFile(const std::wstring& path, const std::string& content) {
+    const KernelHandle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file.get() != INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr));
+}
+
+std::string ReadWideFile(const std::wstring& path) {
+    const HANDLE opened = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return "<missing>";
+    const KernelHandle file(opened);
+    char buffer[64];
+    DWORD read = 0;
+    ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr);
+    return std::string(buffer, read);
+}
+
+// Superscript two has no code page 936 form; best fit would read it as "2".
+TEST(EnumerateNames, NamesWithoutExactFormArePassedOverAndLeftAlone) {
+    const TempDir temp;
+    temp.MakeFile("photo2.jpg", "plain");
+    temp.MakeFile("album2\\inner.jpg", "inner");
+    const std::wstring root = ToWideString(temp.Path());
+    MakeWideFile(root + L"\\photo\u00B2.jpg", "odd");
+    CreateDirectoryW((root + L"\\album\u00B2").c_str(), nullptr);
+    MakeWideFile(root + L"\\album\u00B2\\hidden.jpg", "odd inner");
+
+    TextArray results;
+    EXPECT_EQ(EnumerateFiles(temp.Path(), "*.*", results, true, true), 2);
+    EXPECT_EQ(Sorted(results), (TextArray{temp / "album2\\inner.jpg", temp / "photo2.jpg"}));
+
+    // A caller acting on every listed path touches only the files it named.
+    for (const Text& path : results) EXPECT_TRUE(MoveFileA(path.c_str(), (path + ".done").c_str())) << path;
+    EXPECT_EQ(ReadFileBytes(temp / "photo2.jpg.done"), "plain");
+    EXPECT_EQ(ReadFileBytes(temp / "album2\\inner.jpg.done"), "inner");
+    EXPECT_EQ(ReadWideFile(root + L"\\photo\u00B2.jpg"), "odd");
+    EXPECT_EQ(ReadWideFile(root + L"\\album\u00B2\\hidden.jpg"), "odd inner");
+}
+
+}  // namespace
