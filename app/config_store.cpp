@@ -1,3 +1,4 @@
+// The configuration store: the settings file under Documents, its section named by the build digest.
 #include "app/config_store.h"
 
 #include <windows.h>

@@ -1,7 +1,7 @@
+// The main window: directory list, progress bar, hidden settings menu, batch state.
 #include "app/main_window.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -9,16 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "operations/config_window.h"
-#include "operations/rename.h"
-#include "sources/load_subdirectories.h"
 #include "toolkit/handle.h"
 
 namespace {
 
 constexpr char kClassName[] = "SorvaneMainWindow";
 constexpr char kCaption[] = "Sorvane";
-constexpr char kAboutAddress[] = "https://sorvane.example/about";
 constexpr int kWindowWidth = 460;
 constexpr int kWindowHeight = 470;
 constexpr int kListWidth = 472;
@@ -36,33 +32,27 @@ struct Column {
 };
 constexpr Column kColumns[] = {{"序号", 50}, {"列表", 300}, {"更改文件数", 100}};
 
-// Items that start a batch or change the rows: unavailable while a batch runs.
-constexpr UINT kBatchLockedCommands[] = {IDM_RENAME, IDM_REMOVE_EMPTY, IDM_CLEAR, IDM_LOAD, IDM_CLASSIFY};
-
-bool IsBatchLocked(UINT command) {
-    return std::find(std::begin(kBatchLockedCommands), std::end(kBatchLockedCommands), command) !=
-           std::end(kBatchLockedCommands);
-}
-
-// The hidden top-level menu "设置"; its popup is the list's context menu.
-MenuHandle BuildMenuBar(HMENU& settings) {
+// The hidden top-level menu "设置"; its popup, built from `entries`, is the list's context menu.
+MenuHandle BuildMenuBar(std::span<const MenuEntry> entries, HMENU& settings) {
     MenuHandle bar(CreateMenu());
     MenuHandle popup(CreatePopupMenu());
     settings = nullptr;
     if (!bar || !popup) return {};
-    AppendMenuA(popup.get(), MF_STRING, IDM_RENAME, "遍历开始更名");
-    AppendMenuA(popup.get(), MF_STRING, IDM_REMOVE_EMPTY, "遍历删除空目录");
-    AppendMenuA(popup.get(), MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(popup.get(), MF_STRING, IDM_CLEAR, "清空列表");
-    AppendMenuA(popup.get(), MF_STRING | MF_UNCHECKED, IDM_WITH_FILE_NAME, "带文件名");
-    AppendMenuA(popup.get(), MF_STRING, IDM_LOAD, "加载子目录");
-    AppendMenuA(popup.get(), MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(popup.get(), MF_STRING, IDM_CLASSIFY, "遍历一键归类");
-    AppendMenuA(popup.get(), MF_STRING, IDM_CONFIG, "分类配置");
-    AppendMenuA(popup.get(), MF_STRING, IDM_ABOUT, "关于");
+    for (const MenuEntry& entry : entries) {
+        if (entry.id == 0)
+            AppendMenuA(popup.get(), MF_SEPARATOR, 0, nullptr);
+        else
+            AppendMenuA(popup.get(), MF_STRING | MF_UNCHECKED, entry.id, entry.text);
+    }
     if (!AppendMenuA(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(popup.get()), "设置")) return {};
     settings = popup.release();  // now owned by the bar
     return bar;
+}
+
+const MenuEntry* FindEntry(std::span<const MenuEntry> entries, UINT id) {
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [id](const MenuEntry& entry) { return entry.id != 0 && entry.id == id; });
+    return found == entries.end() ? nullptr : &*found;
 }
 
 // Esc in the list closes the main window, as it does when the window itself has the focus.
@@ -79,7 +69,7 @@ HWND mainWindow = nullptr;
 
 class MainWindow {
 public:
-    explicit MainWindow(HWND window) : window_(window) {}
+    MainWindow(HWND window, const MainWindowWiring& wiring) : window_(window), wiring_(wiring) {}
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static MainWindow* From(HWND window) {
@@ -110,6 +100,7 @@ private:
     void EnableBatchLockedItems(bool enabled);
 
     HWND window_;
+    MainWindowWiring wiring_;
     HWND list_ = nullptr;
     HWND progress_ = nullptr;
     MenuHandle menuBar_;
@@ -121,7 +112,9 @@ private:
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     try {
         if (message == WM_NCCREATE) {
-            auto object = std::make_unique<MainWindow>(window);
+            const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+            const auto& wiring = *static_cast<const MainWindowWiring*>(create->lpCreateParams);
+            auto object = std::make_unique<MainWindow>(window, wiring);
             SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object.release()));
         }
         MainWindow* const self = From(window);
@@ -165,8 +158,9 @@ bool MainWindow::OnCreate() {
     mainWindow = window_;
     list_ = CreateDirectoryList();
     progress_ = CreateProgressBar();
-    menuBar_ = BuildMenuBar(settings_);
+    menuBar_ = BuildMenuBar(wiring_.menu, settings_);
     if (!list_ || !progress_ || !menuBar_) return false;
+    if (wiring_.onCreate) wiring_.onCreate(window_, list_);
     SetWindowAlpha(window_, kWindowOpacity);
     return true;
 }
@@ -208,32 +202,11 @@ HWND MainWindow::CreateProgressBar() {
 }
 
 void MainWindow::OnCommand(UINT command) {
+    const MenuEntry* const entry = FindEntry(wiring_.menu, command);
+    if (!entry || !entry->run) return;
     // A command can also arrive as a message sent by another program part, not only from the menu.
-    if (BatchRunning() && IsBatchLocked(command)) return;
-    switch (command) {
-        case IDM_RENAME:
-            RenameAfterDirectory();
-            break;
-        case IDM_CLEAR:
-            RemoveAllRows();
-            break;
-        case IDM_WITH_FILE_NAME: {
-            const bool checked = GetMenuState(settings_, IDM_WITH_FILE_NAME, MF_BYCOMMAND) & MF_CHECKED;
-            CheckMenuItem(settings_, IDM_WITH_FILE_NAME, MF_BYCOMMAND | (checked ? MF_UNCHECKED : MF_CHECKED));
-            break;
-        }
-        case IDM_LOAD:
-            LoadSubdirectories();
-            break;
-        case IDM_CONFIG:
-            OpenConfigWindow();
-            break;
-        case IDM_ABOUT:
-            ShellExecuteA(nullptr, "open", kAboutAddress, nullptr, nullptr, SW_SHOWNORMAL);
-            break;
-        default:
-            break;
-    }
+    if (BatchRunning() && entry->lockedDuringBatch) return;
+    entry->run();
 }
 
 LRESULT MainWindow::OnNotify(const NMHDR& header) {
@@ -269,8 +242,10 @@ void MainWindow::OnDestroy() {
 }
 
 void MainWindow::EnableBatchLockedItems(bool enabled) {
-    for (const UINT command : kBatchLockedCommands)
-        EnableMenuItem(settings_, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    for (const MenuEntry& entry : wiring_.menu) {
+        if (entry.id != 0 && entry.lockedDuringBatch)
+            EnableMenuItem(settings_, entry.id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    }
 }
 
 void MainWindow::BeginBatch() {
@@ -293,7 +268,7 @@ HWND CurrentList() {
 
 }  // namespace
 
-HWND CreateMainWindow(HINSTANCE instance) {
+HWND CreateMainWindow(HINSTANCE instance, const MainWindowWiring& wiring) {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = MainWindow::Procedure;
@@ -306,9 +281,9 @@ HWND CreateMainWindow(HINSTANCE instance) {
 
     const int left = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
-    const HWND window =
-        CreateWindowExA(0, kClassName, kCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left, top,
-                        kWindowWidth, kWindowHeight, nullptr, nullptr, instance, nullptr);
+    const HWND window = CreateWindowExA(
+        0, kClassName, kCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left, top, kWindowWidth,
+        kWindowHeight, nullptr, nullptr, instance, const_cast<MainWindowWiring*>(&wiring));
     if (!window) return nullptr;
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
@@ -395,6 +370,11 @@ void SetProgress(int position) {
 bool WithFileName() {
     const HMENU menu = SettingsMenuHandle();
     return menu && (GetMenuState(menu, IDM_WITH_FILE_NAME, MF_BYCOMMAND) & MF_CHECKED);
+}
+
+void ToggleWithFileName() {
+    if (const HMENU menu = SettingsMenuHandle())
+        CheckMenuItem(menu, IDM_WITH_FILE_NAME, MF_BYCOMMAND | (WithFileName() ? MF_UNCHECKED : MF_CHECKED));
 }
 
 void AddDirectoryRow(const Text& path) {

@@ -1,9 +1,13 @@
 #pragma once
+// The main window: the surface the operations work on (list, progress bar,
+// caption, batch state). What its menu items run is handed in by start-up.
 #include <windows.h>
+
+#include <span>
 
 #include "toolkit/text.h"
 
-// Items of the settings menu, in menu order.
+// Ids of the settings menu's items, in menu order.
 enum MenuCommand : UINT {
     IDM_RENAME = 101,
     IDM_REMOVE_EMPTY,
@@ -15,8 +19,24 @@ enum MenuCommand : UINT {
     IDM_ABOUT,
 };
 
-// Creates and shows the main window; null on failure.
-HWND CreateMainWindow(HINSTANCE instance);
+// One item of the settings menu; an id of 0 is a separator.
+struct MenuEntry {
+    UINT id;
+    const char* text;
+    bool lockedDuringBatch;  // unavailable while a batch runs
+    void (*run)();
+};
+
+// What the main window is wired to: its menu, in order, and a routine run by
+// its creation handler once the list exists (before the window turns translucent).
+struct MainWindowWiring {
+    std::span<const MenuEntry> menu;
+    void (*onCreate)(HWND window, HWND list) = nullptr;
+};
+
+// Creates and shows the main window; null on failure. `wiring.menu` must
+// outlive the window.
+HWND CreateMainWindow(HINSTANCE instance, const MainWindowWiring& wiring);
 // The main window and its parts; null when there is no main window.
 HWND MainWindowHandle();
 HWND DirectoryListHandle();
@@ -33,6 +53,7 @@ void SetListTop(int top);
 void SetCaption(const Text& caption);
 void SetProgress(int position);  // clamped to 0..1000
 bool WithFileName();
+void ToggleWithFileName();
 
 void AddDirectoryRow(const Text& path);
 void SetWindowAlpha(HWND window, int opacity);

@@ -1,3 +1,4 @@
+// Start-up: the process's directory, the configuration store, the main window and its loop.
 #include "app/startup.h"
 
 #include <commctrl.h>
@@ -7,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "app/commands.h"
 #include "app/config_store.h"
 #include "app/main_window.h"
 
@@ -71,6 +73,7 @@ int RunApplication(HINSTANCE instance) {
 
     BuildConfigStore(DocumentsFolder(), executableFileName);
     // Without a window there is nothing that could ever end the loop.
-    if (CreateMainWindow(instance)) RunMessageLoop();
+    const MainWindowWiring wiring{MenuCommands()};
+    if (CreateMainWindow(instance, wiring)) RunMessageLoop();
     return 0;
 }

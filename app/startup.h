@@ -1,4 +1,5 @@
 #pragma once
+// Start-up: the process's directory, the configuration store, the main window and its loop.
 #include <windows.h>
 
 #include "toolkit/text.h"

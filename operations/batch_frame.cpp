@@ -1,3 +1,4 @@
+// The frame each batch operation runs in: busy layout, batch lock, progress, stop requests.
 #include "operations/batch_frame.h"
 
 #include "app/main_window.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The frame each batch operation runs in: busy layout, batch lock, progress, stop requests.
 #include <optional>
 
 #include "toolkit/text.h"

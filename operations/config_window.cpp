@@ -1,3 +1,4 @@
+// The category configuration window: one setting per extension.
 #include "operations/config_window.h"
 
 #include <memory>

@@ -1,4 +1,5 @@
 #pragma once
+// The category configuration window: one setting per extension.
 #include <windows.h>
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Renaming every file after the directory that holds it.
 #include "operations/rename.h"
 
 #include <windows.h>

@@ -1,4 +1,5 @@
 #pragma once
+// Renaming every file after the directory that holds it.
 #include "toolkit/text.h"
 
 // The command "遍历开始更名": renames every file beneath each listed directory

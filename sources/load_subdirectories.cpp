@@ -1,3 +1,4 @@
+// Loading the immediate subdirectories of a chosen folder as rows.
 #include "sources/load_subdirectories.h"
 
 #include <shlobj.h>

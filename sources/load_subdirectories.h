@@ -1,4 +1,5 @@
 #pragma once
+// Loading the immediate subdirectories of a chosen folder as rows.
 #include <windows.h>
 
 #include "toolkit/text.h"

@@ -1,3 +1,4 @@
+// One directory search over the wide find calls, handing back only names safe to act on.
 #include "toolkit/entry_search.h"
 
 #include "toolkit/paths.h"

@@ -1,4 +1,5 @@
 #pragma once
+// One directory search over the wide find calls, handing back only names safe to act on.
 #include <windows.h>
 
 #include "toolkit/handle.h"

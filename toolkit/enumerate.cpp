@@ -1,3 +1,4 @@
+// Listing the files beneath a directory, and pumping the thread's messages meanwhile.
 #include "toolkit/enumerate.h"
 
 #include <windows.h>

@@ -1,4 +1,5 @@
 #pragma once
+// Listing the files beneath a directory, and pumping the thread's messages meanwhile.
 #include "toolkit/text.h"
 
 // Lists the files under `directory` matching the "|"-separated `patterns`.

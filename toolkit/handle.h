@@ -1,4 +1,5 @@
 #pragma once
+// Owning wrappers for handles, so every path releases what it opened.
 #include <windows.h>
 // Needs the base types declared first.
 #include <objbase.h>

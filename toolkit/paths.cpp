@@ -1,3 +1,4 @@
+// Path names, code page 936 conversions and directory creation.
 #include "toolkit/paths.h"
 
 #include <shlwapi.h>

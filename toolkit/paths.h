@@ -1,4 +1,5 @@
 #pragma once
+// Path names, code page 936 conversions and directory creation.
 #include <windows.h>
 
 #include "toolkit/text.h"

@@ -1,3 +1,4 @@
+// Text searches by character, splitting, and the message-pumping pause.
 #include "toolkit/text.h"
 
 #include <windows.h>

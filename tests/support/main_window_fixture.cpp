@@ -1,5 +1,6 @@
 #include "tests/support/main_window_fixture.h"
 
+#include "app/commands.h"
 #include "app/config_store.h"
 #include "app/main_window.h"
 
@@ -7,7 +8,7 @@ void MainWindowTest::SetUp() {
     char exePath[MAX_PATH];
     GetModuleFileNameA(nullptr, exePath, MAX_PATH);
     BuildConfigStore(documents_.Path(), exePath);
-    window_ = CreateMainWindow(GetModuleHandleA(nullptr));
+    window_ = CreateMainWindow(GetModuleHandleA(nullptr), MainWindowWiring{MenuCommands()});
     ASSERT_NE(window_, nullptr);
     DrainMessages();
 }

@@ -1,0 +1,35 @@
+// The settings menu's commands: what each item shows and runs.
+#include "app/commands.h"
+
+#include <shellapi.h>
+
+#include <array>
+
+#include "operations/config_window.h"
+#include "operations/rename.h"
+#include "sources/load_subdirectories.h"
+
+namespace {
+
+constexpr char kAboutAddress[] = "https://sorvane.example/about";
+
+void OpenAboutPage() { ShellExecuteA(nullptr, "open", kAboutAddress, nullptr, nullptr, SW_SHOWNORMAL); }
+
+// Items that start a batch or change the rows are locked while a batch runs.
+constexpr MenuEntry kSeparator{0, nullptr, false, nullptr};
+constexpr std::array kMenu{
+    MenuEntry{IDM_RENAME, "遍历开始更名", true, RenameAfterDirectory},
+    MenuEntry{IDM_REMOVE_EMPTY, "遍历删除空目录", true, nullptr},
+    kSeparator,
+    MenuEntry{IDM_CLEAR, "清空列表", true, RemoveAllRows},
+    MenuEntry{IDM_WITH_FILE_NAME, "带文件名", false, ToggleWithFileName},
+    MenuEntry{IDM_LOAD, "加载子目录", true, LoadSubdirectories},
+    kSeparator,
+    MenuEntry{IDM_CLASSIFY, "遍历一键归类", true, nullptr},
+    MenuEntry{IDM_CONFIG, "分类配置", false, OpenConfigWindow},
+    MenuEntry{IDM_ABOUT, "关于", false, OpenAboutPage},
+};
+
+}  // namespace
+
+std::span<const MenuEntry> MenuCommands() { return kMenu; }
