@@ -7,9 +7,20 @@
 
 #include "toolkit/handle.h"
 
+namespace {
+
+// Code page 936: 0x80 (the euro sign) and 0xFF stand alone; only 0x81..0xFE
+// start a two-byte character, whose second byte is 0x40..0xFE but not 0x7F.
+bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+bool IsTrailByte(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
+
+}  // namespace
+
 size_t CharacterLength(const Text& text, size_t position) {
-    const bool lead = static_cast<unsigned char>(text[position]) >= 0x80;
-    return lead && position + 1 < text.size() ? 2 : 1;
+    if (position + 1 >= text.size()) return 1;
+    const auto first = static_cast<unsigned char>(text[position]);
+    const auto second = static_cast<unsigned char>(text[position + 1]);
+    return IsLeadByte(first) && IsTrailByte(second) ? 2 : 1;
 }
 
 bool EndsWithBackslash(const Text& path) {

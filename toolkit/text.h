@@ -6,8 +6,8 @@
 using Text = std::string;
 using TextArray = std::vector<Text>;
 
-// Bytes the character starting at `position` takes: 2 for a lead byte
-// (0x80 or above) followed by another byte, else 1.
+// Bytes the character starting at `position` takes: 2 where a real
+// two-byte character of code page 936 starts, else 1.
 size_t CharacterLength(const Text& text, size_t position);
 
 // True when the last character is a backslash. Tested by character, not by

@@ -49,6 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"LineWithoutMarker", ".jpg||.png|", {}}, ParseCase{"NoExtensions", "文档=", {}},
                     ParseCase{"EmptyText", "", {}},
                     ParseCase{"ExtensionsAsTyped", "图=.Jpg|.jpg|jpg", {{".Jpg", "图"}, {".jpg", "图"}, {"jpg", "图"}}},
+                    // The euro sign (0x80) is one byte: neither the bar nor the line break after it is swallowed.
+                    ParseCase{"EuroSignBeforeABar", "钱=.e\x80|.usd", {{".e\x80", "钱"}, {".usd", "钱"}}},
+                    ParseCase{
+                        "EuroSignBeforeALineBreak", "价格\x80=.a\x80\r\n图=.b", {{".a\x80", "价格\x80"}, {".b", "图"}}},
                     ParseCase{"SpacesKept", " 图 = .a |.b", {{" .a ", " 图 "}, {".b", " 图 "}}}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
 

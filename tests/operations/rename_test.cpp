@@ -35,7 +35,11 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathPartsTest,
                                                        "photos"},
                                          PathPartsCase{"D:\\" + kTrailBackslash + "\\a.jpg",
                                                        "D:\\" + kTrailBackslash + "\\", kTrailBackslash},
-                                         PathPartsCase{"D:\\相册" + kTrailBackslash + "x", "D:\\", "D:"}));
+                                         PathPartsCase{"D:\\相册" + kTrailBackslash + "x", "D:\\", "D:"},
+                                         // The euro sign (0x80) is one byte: the backslash after it separates.
+                                         PathPartsCase{"D:\\root\\100\x80\\a.pdf", "D:\\root\\100\x80\\", "100\x80"},
+                                         PathPartsCase{"D:\\album\\sub\x80\\b.jpg", "D:\\album\\sub\x80\\", "sub\x80"},
+                                         PathPartsCase{"D:\\a\xFF\\b.jpg", "D:\\a\xFF\\", "a\xFF"}));
 
 struct NewPathCase {
     Text oldPath;

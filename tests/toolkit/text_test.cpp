@@ -3,12 +3,52 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
+
 namespace {
 
 TEST(CharacterLength, LeadByteTakesTwoBytes) {
     const Text text = "a图";
     EXPECT_EQ(CharacterLength(text, 0), 1u);
     EXPECT_EQ(CharacterLength(text, 1), 2u);
+}
+
+// 0x80 (the euro sign) and 0xFF stand alone in code page 936: a backslash
+// after them is a separator, not the second byte of a character.
+struct BoundaryCase {
+    unsigned char first;
+    size_t length;
+};
+void PrintTo(const BoundaryCase& c, std::ostream* out) { *out << std::hex << static_cast<int>(c.first); }
+
+class CharacterBoundary : public testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(CharacterBoundary, OnlyRealLeadBytesJoinTheNextByte) {
+    const Text text = Text(1, static_cast<char>(GetParam().first)) + "\\\\x";
+    EXPECT_EQ(CharacterLength(text, 0), GetParam().length);
+    EXPECT_EQ(FindFirst(text, "\\"), GetParam().length == 1 ? 1u : 2u);
+    EXPECT_EQ(EndsWithBackslash(text.substr(0, 2)), GetParam().length == 1);
+}
+
+TEST_P(CharacterBoundary, ALeadByteAtTheVeryEndStandsAlone) {
+    const Text text = "a" + Text(1, static_cast<char>(GetParam().first));
+    EXPECT_EQ(CharacterLength(text, 1), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, CharacterBoundary,
+                         testing::Values(BoundaryCase{0x7F, 1}, BoundaryCase{0x80, 1}, BoundaryCase{0x81, 2},
+                                         BoundaryCase{0xFE, 2}, BoundaryCase{0xFF, 1}),
+                         [](const auto& info) {
+                             char name[8];
+                             std::snprintf(name, sizeof name, "x%02X", info.param.first);
+                             return std::string(name);
+                         });
+
+TEST(CharacterLength, AgreesWithThePlatformOnEveryLeadByte) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const Text text = {static_cast<char>(byte), 'A'};
+        EXPECT_EQ(CharacterLength(text, 0), IsDBCSLeadByteEx(936, static_cast<BYTE>(byte)) ? 2u : 1u) << byte;
+    }
 }
 
 // Code page 936 characters whose second byte is "\" (0x5C) and "|" (0x7C).
