@@ -59,9 +59,9 @@ std::array<unsigned char, kMd5Size> Md5(const std::string& bytes) {
 }
 
 // The whole file, or nothing when it can't be read completely.
-std::string ReadWholeFile(const Text& fileName) {
+std::string ReadWholeFile(const std::wstring& fileName) {
     const HANDLE opened =
-        CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) return {};
     const KernelHandle file(opened);
@@ -99,6 +99,15 @@ const char* SkipLeadingBlanks(const Text& text) {
 
 void ReleaseText(Text& text) { Text().swap(text); }
 
+// The executable's name as an exact text: as it is, or else its short form's
+// name; empty when neither exists, so no look-alike ever names the file.
+Text ExactFileName(const std::wstring& path) {
+    const size_t slash = path.rfind(L'\\');
+    Text name;
+    if (ToAnsiExact(path.substr(slash == std::wstring::npos ? 0 : slash + 1), name)) return name;
+    return GetFileName(ExactPathText(path), true);
+}
+
 }  // namespace
 
 Text Md5Hex(const std::string& bytes) {
@@ -112,11 +121,16 @@ Text Md5Hex(const std::string& bytes) {
     return hex;
 }
 
-void BuildConfigStore(const Text& documentsFolder, const Text& executableFileName) {
-    ConfigDirectory = WithoutTrailingBackslashes(documentsFolder) + kConfigSubdirectory;
-    BuildDigest = Md5Hex(ReadWholeFile(executableFileName));
+void BuildConfigStore(const Text& documentsFolder, const std::wstring& executablePath) {
+    BuildDigest = Md5Hex(ReadWholeFile(executablePath));
+    // Without them the store would land in the current drive's root or in a
+    // file named like another program's.
+    const Text documents = WithoutTrailingBackslashes(documentsFolder);
+    const Text executableName = ExactFileName(executablePath);
+    if (documents.empty() || executableName.empty()) return;
+    ConfigDirectory = documents + kConfigSubdirectory;
     CreateDirectoryPath(ConfigDirectory);
-    ConfigFile = ConfigDirectory + GetFileName(executableFileName, false) + ".ini";
+    ConfigFile = ConfigDirectory + GetFileName(executableName, false) + ".ini";
     WriteSetting(kMarkerKey, kMarkerValue);
 }
 

@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "app/config_store.h"
 #include "app/main_window.h"
+#include "toolkit/paths.h"
 
 namespace {
 
@@ -31,23 +32,37 @@ private:
     bool initialized_;
 };
 
-void EnterExecutableDirectory() {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const Text fullPath(path, length < MAX_PATH ? length : 0);
-    const size_t slash = fullPath.rfind('\\');
-    executableDirectory = slash == Text::npos ? Text() : fullPath.substr(0, slash);
-    executableFileName = slash == Text::npos ? fullPath : fullPath.substr(slash + 1);
-    SetCurrentDirectoryA(executableDirectory.c_str());
+// The program's own path as the system knows it; wide, so no character is lost.
+std::wstring ExecutablePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) return path.substr(0, length);
+        path.resize(path.size() * 2);  // cut off: ask again with more room
+    }
+}
+
+// The real folder of the program, entered by its wide path: a narrow one
+// would be a look-alike for a folder whose name code page 936 lacks.
+void EnterExecutableDirectory(const std::wstring& executablePath) {
+    const size_t slash = executablePath.rfind(L'\\');
+    if (slash == std::wstring::npos) return;
+    const std::wstring directory = executablePath.substr(0, slash + 1);
+    SetCurrentDirectoryW(directory.c_str());
+    executableDirectory = ExactPathText(directory);
+    if (EndsWithBackslash(executableDirectory)) executableDirectory.pop_back();
+    executableFileName = GetFileName(ExactPathText(executablePath), true);
 }
 
 // Runs once when the process ends, after the loop: the windows are gone by then.
 void ReleaseProcessValues() { ReleaseConfigStore(); }
 
+// The documents folder as an exact text; empty when it has none.
 Text DocumentsFolder() {
-    char folder[MAX_PATH] = {};
-    if (!SHGetSpecialFolderPathA(nullptr, folder, CSIDL_PERSONAL, FALSE)) return {};
-    return folder;
+    wchar_t folder[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_PERSONAL, FALSE)) return {};
+    return ExactPathText(folder);
 }
 
 void RunMessageLoop() {
@@ -64,14 +79,15 @@ const Text& ExecutableDirectory() { return executableDirectory; }
 const Text& ExecutableFileName() { return executableFileName; }
 
 int RunApplication(HINSTANCE instance) {
-    EnterExecutableDirectory();
+    const std::wstring executablePath = ExecutablePath();
+    EnterExecutableDirectory(executablePath);
     std::atexit(ReleaseProcessValues);
 
     const INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
     const OleSession ole;
 
-    BuildConfigStore(DocumentsFolder(), executableFileName);
+    BuildConfigStore(DocumentsFolder(), executablePath);
     // Without a window there is nothing that could ever end the loop.
     const MainWindowWiring wiring{MenuCommands()};
     if (CreateMainWindow(instance, wiring)) RunMessageLoop();

@@ -8,6 +8,7 @@
 int RunApplication(HINSTANCE instance);
 
 // The executable's directory (no trailing backslash) and its bare file name,
-// known from the start of RunApplication on.
+// known from the start of RunApplication on, as exact texts (or their short
+// forms); empty where neither exists.
 const Text& ExecutableDirectory();
 const Text& ExecutableFileName();

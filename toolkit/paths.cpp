@@ -89,6 +89,17 @@ bool ToAnsiExact(const std::wstring& wide, Text& result) {
     return !usedDefault;
 }
 
+Text ExactPathText(const std::wstring& path) {
+    Text text;
+    if (path.empty() || ToAnsiExact(path, text)) return text;
+    const DWORD units = GetShortPathNameW(path.c_str(), nullptr, 0);
+    if (units == 0) return {};
+    std::wstring shortPath(units, L'\0');
+    shortPath.resize(GetShortPathNameW(path.c_str(), shortPath.data(), units));
+    if (shortPath.empty() || !ToAnsiExact(shortPath, text)) return {};
+    return text;
+}
+
 bool CreateDirectoryPath(const Text& path) {
     const WideBytes bytes = ToWide(path);
     const std::wstring wide = UnitsOf(bytes);

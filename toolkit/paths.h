@@ -20,6 +20,9 @@ Text ToAnsi(const WideBytes& bytes, UINT codePage = CP_ACP);
 std::wstring ToWideString(const Text& text);
 // Exact conversion to code page 936; false when a character has no exact form.
 bool ToAnsiExact(const std::wstring& wide, Text& result);
+// The existing `path` as an exact code page 936 text: itself, or else its
+// short (8.3) form; empty when neither has one. Never a look-alike.
+Text ExactPathText(const std::wstring& path);
 
 // Creates every missing level of `path`, outside in; true when it then names a directory.
 bool CreateDirectoryPath(const Text& path);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "tests/support/temp_dir.h"
+#include "toolkit/paths.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
 
 TEST_F(BuildConfigStoreTest, CreatesTheDirectoryAndWritesTheMarkerUnderTheDigestOfTheExecutable) {
     documents_.MakeFile("tool.exe", "abc");
-    BuildConfigStore(documents_.Path(), documents_ / "tool.exe");
+    BuildConfigStore(documents_.Path(), ToWideString(documents_ / "tool.exe"));
 
     EXPECT_EQ(ConfigDirectory, documents_.Path() + "\\korvex\\soft\\");
     EXPECT_EQ(ConfigFile, documents_.Path() + "\\korvex\\soft\\tool.ini");
@@ -56,7 +57,7 @@ TEST_F(BuildConfigStoreTest, CreatesTheDirectoryAndWritesTheMarkerUnderTheDigest
 
 TEST_F(BuildConfigStoreTest, DropsTrailingBackslashesOfTheDocumentsFolder) {
     documents_.MakeFile("tool.exe", "abc");
-    BuildConfigStore(documents_.Path() + "\\\\", documents_ / "tool.exe");
+    BuildConfigStore(documents_.Path() + "\\\\", ToWideString(documents_ / "tool.exe"));
     EXPECT_EQ(ConfigDirectory, documents_.Path() + "\\korvex\\soft\\");
 }
 
@@ -64,20 +65,54 @@ TEST_F(BuildConfigStoreTest, KeepsAFolderNameWhoseLastCharacterEndsInTheBackslas
     // 95 5C is one character in code page 936: its second byte is not a separator.
     const Text folder = documents_ / "\x95\x5C";
     documents_.MakeFile("tool.exe", "abc");
-    BuildConfigStore(folder, documents_ / "tool.exe");
+    BuildConfigStore(folder, ToWideString(documents_ / "tool.exe"));
     EXPECT_EQ(ConfigDirectory, folder + "\\korvex\\soft\\");
 }
 
 TEST_F(BuildConfigStoreTest, AnUnreadableExecutableCountsAsEmptyData) {
-    BuildConfigStore(documents_.Path(), documents_ / "missing.exe");
+    BuildConfigStore(documents_.Path(), ToWideString(documents_ / "missing.exe"));
     EXPECT_EQ(BuildDigest, "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(ConfigFile, documents_.Path() + "\\korvex\\soft\\missing.ini");
     EXPECT_EQ(ReadSetting("作者"), "Velmi");
 }
 
+TEST_F(BuildConfigStoreTest, WithoutADocumentsFolderNoSettingsAreKept) {
+    documents_.MakeFile("tool.exe", "abc");
+    const bool rootFolderBefore = DirectoryExists("\\korvex");
+    BuildConfigStore("", ToWideString(documents_ / "tool.exe"));
+    EXPECT_EQ(BuildDigest, "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(ConfigDirectory, "");
+    EXPECT_EQ(ConfigFile, "");
+    WriteSetting(".jpg", "图片");
+    EXPECT_EQ(ReadSetting(".jpg"), "");
+    if (!rootFolderBefore) EXPECT_FALSE(DirectoryExists("\\korvex")) << "written into the current drive's root";
+}
+
+// "tool².exe" would read as "tool2.exe", perhaps another program's name: the
+// settings file is named after the short form, and the digest is the real file's.
+TEST_F(BuildConfigStoreTest, AProgramNameTheCodePageLacksIsNeverTakenForALookAlike) {
+    const std::wstring program = ToWideString(documents_.Path()) + L"\\tool\u00B2.exe";
+    {
+        const HANDLE file = CreateFileW(program.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, "abc", 3, &written, nullptr);
+        CloseHandle(file);
+    }
+    documents_.MakeFile("tool2.exe", "another program");
+    BuildConfigStore(documents_.Path(), program);
+
+    EXPECT_EQ(BuildDigest, "900150983cd24fb0d6963f7d28e17f72");
+    ASSERT_FALSE(ConfigFile.empty()) << "this file system gives no short names";
+    const Text shortName = GetFileName(ExactPathText(program), false);
+    EXPECT_EQ(ConfigFile, documents_.Path() + "\\korvex\\soft\\" + shortName + ".ini");
+    EXPECT_NE(shortName, "tool2");
+    EXPECT_EQ(ReadSetting("作者"), "Velmi");
+}
+
 TEST_F(BuildConfigStoreTest, ReleaseEmptiesTheValuesAndStopsReadsAndWrites) {
     documents_.MakeFile("tool.exe", "abc");
-    BuildConfigStore(documents_.Path(), documents_ / "tool.exe");
+    BuildConfigStore(documents_.Path(), ToWideString(documents_ / "tool.exe"));
     const Text file = ConfigFile;
     ReleaseConfigStore();
 
@@ -95,7 +130,7 @@ class ReadSettingTest : public BuildConfigStoreTest {
 protected:
     void SetUp() override {
         documents_.MakeFile("tool.exe", "abc");
-        BuildConfigStore(documents_.Path(), documents_ / "tool.exe");
+        BuildConfigStore(documents_.Path(), ToWideString(documents_ / "tool.exe"));
     }
 };
 

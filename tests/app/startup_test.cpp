@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
+#include "toolkit/paths.h"
 
 namespace {
 
@@ -61,13 +62,13 @@ std::string DocumentsFolder() {
 }
 
 // Starts the program in `workingDirectory`, closes its window, returns its exit code (99: it hung or never showed).
-DWORD RunOnceAndClose(const std::string& program, const std::string& workingDirectory) {
-    STARTUPINFOA startup{};
+DWORD RunOnceAndClose(const std::wstring& program, const std::string& workingDirectory) {
+    STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    std::string commandLine = "\"" + program + "\"";
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workingDirectory.c_str(), &startup, &process))
+    std::wstring commandLine = L"\"" + program + L"\"";
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        ToWideString(workingDirectory).c_str(), &startup, &process))
         return 99;
     const HWND window = WaitForProgramWindow(process);
     if (window) PostMessageA(window, WM_CLOSE, 0, 0);
@@ -93,7 +94,8 @@ void ExpectOnlyTheMarkerSection(const std::string& file, const std::string& dige
 
 struct StartCase {
     const char* name;
-    bool copy;  // run a renamed copy from a temporary folder instead of the built program
+    const wchar_t* folder;   // run a copy from this folder of a temporary one; null: the built program
+    const wchar_t* program;  // the copy's file name
     const char* iniName;
 };
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
@@ -102,17 +104,23 @@ class StartupTest : public testing::TestWithParam<StartCase> {};
 
 // Started from another working directory, so the program must find its own file itself.
 TEST_P(StartupTest, FirstStartWritesTheMarkerIntoTheSectionOfTheProgramsDigest) {
+    const StartCase& c = GetParam();
     const std::string built = ProgramPath();
     ASSERT_TRUE(FileExists(built)) << built;
     TempDir folder;
-    std::string program = built;
-    if (GetParam().copy) {
-        program = folder / "工具.exe";
-        ASSERT_TRUE(CopyFileA(built.c_str(), program.c_str(), TRUE));
+    std::wstring program = ToWideString(built);
+    if (c.folder) {
+        const std::wstring copyFolder = ToWideString(folder.Path()) + L"\\" + c.folder;
+        CreateDirectoryW(copyFolder.c_str(), nullptr);
+        program = copyFolder + L"\\" + c.program;
+        ASSERT_TRUE(CopyFileW(ToWideString(built).c_str(), program.c_str(), TRUE));
     }
+    // A look-alike of a folder name the code page lacks ("tools²" read as
+    // "tools2"), holding another program of the same name.
+    folder.MakeFile("tools2\\审查.exe", "another program");
     folder.MakeDirectory("elsewhere");
     const std::string directory = DocumentsFolder() + "\\korvex\\soft\\";
-    const std::string file = directory + GetParam().iniName;
+    const std::string file = directory + c.iniName;
     DeleteFileA(file.c_str());
     ASSERT_FALSE(FileExists(file));
 
@@ -123,10 +131,15 @@ TEST_P(StartupTest, FirstStartWritesTheMarkerIntoTheSectionOfTheProgramsDigest) 
     ASSERT_EQ(digest.size(), 32u);
     ExpectOnlyTheMarkerSection(file, digest);
     DeleteFileA(file.c_str());
+    EXPECT_EQ(ListTree(folder / "tools2"), std::vector<Text>{"审查.exe"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, StartupTest,
-                         testing::Values(StartCase{"built program", false, "Sorvane.ini"},
-                                         StartCase{"renamed copy", true, "工具.ini"}));
+INSTANTIATE_TEST_SUITE_P(
+    Programs, StartupTest,
+    testing::Values(StartCase{"built program", nullptr, nullptr, "Sorvane.ini"},
+                    StartCase{"renamed copy", L"copy", L"工具.exe", "工具.ini"},
+                    // 錦 is E5 5C: its second byte is no separator.
+                    StartCase{"name ending in the backslash byte", L"copy", L"錦囊.exe", "錦囊.ini"},
+                    StartCase{"folder the code page lacks", L"tools\u00B2", L"审查.exe", "审查.ini"}));
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include "app/main_window.h"
 
 void MainWindowTest::SetUp() {
-    char exePath[MAX_PATH];
-    GetModuleFileNameA(nullptr, exePath, MAX_PATH);
+    wchar_t exePath[MAX_PATH];
+    GetModuleFileNameW(nullptr, exePath, MAX_PATH);
     BuildConfigStore(documents_.Path(), exePath);
     window_ = CreateMainWindow(GetModuleHandleA(nullptr), MainWindowWiring{MenuCommands()});
     ASSERT_NE(window_, nullptr);

@@ -145,6 +145,29 @@ TEST(ToAnsiExact, ConvertsExactNames) {
     EXPECT_EQ(result, "");
 }
 
+// A path the code page can't hold is reached by its short form, which names
+// the same folder, never by the look-alike ("tools2" for "tools²").
+TEST(ExactPathText, GivesThePathItselfOrItsShortFormNeverALookAlike) {
+    TempDir root;
+    const std::wstring exact = ToWideString(root / "图片");
+    const std::wstring lacking = ToWideString(root.Path()) + L"\\tools\u00B2";
+    ASSERT_TRUE(CreateDirectoryW(exact.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(lacking.c_str(), nullptr));
+    root.MakeDirectory("tools2");
+
+    EXPECT_EQ(ExactPathText(exact), root / "图片");
+
+    const Text shortForm = ExactPathText(lacking);
+    ASSERT_FALSE(shortForm.empty()) << "this file system gives no short names";
+    EXPECT_NE(shortForm, root / "tools2");
+    wchar_t longForm[MAX_PATH] = {};
+    ASSERT_GT(GetLongPathNameW(ToWideString(shortForm).c_str(), longForm, MAX_PATH), 0u);
+    EXPECT_EQ(std::wstring(longForm), lacking);
+
+    EXPECT_EQ(ExactPathText(lacking + L"\\missing"), "");
+    EXPECT_EQ(ExactPathText(L""), "");
+}
+
 TEST(ToWideString, ConvertsFromCodePage936WithoutTerminator) {
     EXPECT_EQ(ToWideString("D:\\图片\\a.jpg"), L"D:\\图片\\a.jpg");
     EXPECT_EQ(ToWideString(""), L"");
