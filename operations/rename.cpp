@@ -35,15 +35,17 @@ bool HasStrayColon(const Text& path) {
 
 Text ProgressCaption(int done, int total) { return "进度：" + std::to_string(done) + ":" + std::to_string(total); }
 
-// Renames the files of one row; false when a close was asked meanwhile.
+// Renames the files of one row; false when a close was asked meanwhile,
+// which ends the row after the file it is on, also while it is listed.
 bool RenameRow(const Text& directory) {
     TextArray files;
-    const int count = EnumerateFiles(directory, "*.*", files, true, true);
+    const int count = EnumerateFiles(directory, "*.*", files, true, true, BatchFrame::ShouldStop);
     for (int j = 1; j <= count; ++j) {
         if (BatchFrame::ShouldStop()) return false;
         const Text& oldPath = files[j - 1];
         RenameIfValid(oldPath, BuildNewPath(oldPath, j, WithFileName()));
         SetCaption(ProgressCaption(j, count));
+        PumpMessagesAtPace();
     }
     return !BatchFrame::ShouldStop();
 }

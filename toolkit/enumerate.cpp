@@ -7,42 +7,65 @@
 
 namespace {
 
-void ListFiles(const Text& directory, const TextArray& pieces, TextArray& results, bool withPath) {
+// The longest a walk or a batch goes without dispatching messages: short
+// enough that the windows answer at once, long enough that the dispatch
+// costs nothing next to the file-system calls.
+constexpr ULONGLONG kPumpIntervalMs = 5;
+
+// One walk's fixed inputs.
+struct Walk {
+    TextArray pieces;
+    bool withPath;
+    bool recursive;
+    StopCheck stop;
+    TextArray& results;
+
+    // False once the walk is asked to stop.
+    bool Continue() const { return !(PumpMessagesAtPace() && stop && stop()); }
+    bool ListFiles(const Text& directory) const;
+    bool Visit(const Text& directory) const;
+};
+
+bool Walk::ListFiles(const Text& directory) const {
     EntrySearch search;
     for (const Text& piece : pieces) {
         for (Text name = search.First(directory + piece, EntrySearch::Kind::Files); !name.empty();
              name = search.Next()) {
             results.push_back(withPath ? directory + name : name);
-            PumpMessages();
+            if (!Continue()) return false;
         }
     }
+    return true;
 }
 
 // One level: its own files first, then each subdirectory's subtree.
-void Walk(const Text& directory, const TextArray& pieces, TextArray& results, bool withPath, bool recursive) {
+bool Walk::Visit(const Text& directory) const {
     Text base = directory;
     if (!EndsWithBackslash(base)) base += '\\';
-    ListFiles(base, pieces, results, withPath);
-    if (!recursive) return;
+    if (!ListFiles(base)) return false;
+    if (!recursive) return true;
     EntrySearch search;
     for (Text name = search.First(base + "*.*", EntrySearch::Kind::Directories); !name.empty(); name = search.Next()) {
         // A link may lead out of the tree or back into it: never followed.
         if (name == "." || name == ".." || search.IsReparsePoint()) continue;
-        Walk(base + name, pieces, results, withPath, true);
-        PumpMessages();
+        if (!Visit(base + name) || !Continue()) return false;
     }
+    return true;
 }
 
 }  // namespace
 
-int EnumerateFiles(const Text& directory, const Text& patterns, TextArray& results, bool withPath, bool recursive) {
+int EnumerateFiles(const Text& directory, const Text& patterns, TextArray& results, bool withPath, bool recursive,
+                   StopCheck stop) {
     if (!recursive) results.clear();
     // An empty directory would read as the root of the current drive.
     if (directory.empty()) return static_cast<int>(results.size());
     // Empty pieces are dropped: they would search the bare directory path.
-    TextArray pieces;
-    SplitText(patterns, "|", pieces);
-    Walk(directory, pieces, results, withPath, recursive);
+    Walk walk{{}, withPath, recursive, stop, results};
+    SplitText(patterns, "|", walk.pieces);
+    walk.Visit(directory);
+    // However short the walk, what arrived meanwhile is handled before it returns.
+    PumpMessages();
     return static_cast<int>(results.size());
 }
 
@@ -58,4 +81,13 @@ void PumpMessages() {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+}
+
+bool PumpMessagesAtPace() {
+    static ULONGLONG lastDispatch = 0;
+    const ULONGLONG now = GetTickCount64();
+    if (now - lastDispatch < kPumpIntervalMs) return false;
+    PumpMessages();
+    lastDispatch = now;
+    return true;
 }

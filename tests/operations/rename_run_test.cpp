@@ -284,7 +284,7 @@ TEST_F(RenameRunTest, RowsClearedDuringTheRunAreNotVisited) {
 
 struct CloseCase {
     const char* how;
-    bool beforeRun;  // else inside the run, right after the first file
+    int afterFile;  // 0: before the run, else once this file of the first row is renamed
     std::function<void()> close;
     std::vector<Text> after;  // "#k": the k-th file of row r (from 0), untouched
 };
@@ -302,12 +302,12 @@ TEST_P(CloseDuringRunTest, EndsTheRunThenClosesTheWindow) {
     AddRow("s");
     const std::vector<Text> order = WalkOrder(root_, "r");
     ASSERT_EQ(order.size(), 3u);
-    bool asked = false;
-    if (c.beforeRun) {
+    int renamed = 0;
+    if (c.afterFile == 0) {
         c.close();
     } else {
         onCaption_ = [&] {
-            if (!std::exchange(asked, true)) c.close();
+            if (++renamed == c.afterFile) c.close();
         };
     }
     Run();
@@ -325,16 +325,41 @@ INSTANTIATE_TEST_SUITE_P(Closes, CloseDuringRunTest,
                          testing::Values(
                              // Handled while the first row is listed: not a single file is renamed.
                              CloseCase{"Esc in the list",
-                                       true,
+                                       0,
                                        [] { PostMessageA(DirectoryListHandle(), WM_KEYDOWN, VK_ESCAPE, 0); },
                                        {"#0", "#1", "#2", "s\\w.txt"}},
                              // Handled at once: the row stops after the file it is on.
                              CloseCase{"close at once",
-                                       false,
+                                       1,
                                        [] { SendMessageA(MainWindowHandle(), WM_CLOSE, 0, 0); },
                                        {"r\\r1.txt", "#1", "#2", "s\\w.txt"}},
-                             // Handled in the pause after the row: the next row is not begun.
-                             CloseCase{"close in the pause",
-                                       false,
+                             // Posted with the row's last file: handled by the pause after the
+                             // row at the latest, so the next row is not begun.
+                             CloseCase{"close posted with the last file",
+                                       3,
                                        [] { PostMessageA(MainWindowHandle(), WM_CLOSE, 0, 0); },
                                        {"r\\r1.txt", "r\\r2.txt", "r\\r3.txt", "s\\w.txt"}}));
+
+// A close posted in the middle of a long row is handled while the row is
+// worked, not when it ends: the window answers, and the row stops soon after.
+TEST_F(RenameRunTest, ACloseInTheMiddleOfALongRowStopsItSoonAfter) {
+    constexpr int kFiles = 2000, kCloseAt = 50;
+    for (int i = 0; i < kFiles; ++i) root_.MakeFile("r\\f" + std::to_string(i) + ".txt", std::to_string(i));
+    AddRow("r");
+    AddRow("r");
+    int renamed = 0;
+    onCaption_ = [&] {
+        if (++renamed == kCloseAt) PostMessageA(window_, WM_CLOSE, 0, 0);
+    };
+    Run();
+
+    EXPECT_FALSE(IsWindow(window_));
+    EXPECT_GE(renamed, kCloseAt);
+    EXPECT_LT(renamed, kFiles / 2) << "the close waited for the row";
+    // Nothing lost: every file is there, renamed or as it was.
+    const std::vector<Text> after = ListTree(root_ / "r");
+    ASSERT_EQ(after.size(), static_cast<size_t>(kFiles));
+    const auto renamedFiles = std::count_if(after.begin(), after.end(),
+                                            [](const Text& name) { return name.starts_with("r") && name != "r"; });
+    EXPECT_EQ(renamedFiles, renamed);
+}

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "tests/support/file_system_tools.h"
 #include "tests/support/temp_dir.h"
@@ -261,3 +262,39 @@ TEST(EnumerateNames, NamesEndingInADotOrSpaceArePassedOverAndLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Set by a message the walk dispatches; read back by the walk as its stop check.
+bool stopAsked = false;
+
+LRESULT CALLBACK AskStop(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) stopAsked = true;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// A close during a long listing must not wait for the listing to end: the
+// walk dispatches as it goes and ends once its stop check answers true.
+TEST(EnumerateStop, AStopAskedDuringTheWalkEndsItEarly) {
+    TempDir tree;
+    constexpr int kFolders = 40, kFilesPerFolder = 100;
+    for (int folder = 0; folder < kFolders; ++folder)
+        for (int file = 0; file < kFilesPerFolder; ++file)
+            tree.MakeFile("d" + std::to_string(folder) + "\\f" + std::to_string(file));
+    const HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AskStop));
+    stopAsked = false;
+    PostMessageA(window, WM_APP, 0, 0);
+
+    TextArray files;
+    const int count = EnumerateFiles(tree.Path(), "*.*", files, true, true, [] { return stopAsked; });
+    DestroyWindow(window);
+
+    EXPECT_TRUE(stopAsked);
+    EXPECT_GT(count, 0);
+    EXPECT_LT(count, kFolders * kFilesPerFolder / 2);
+    EXPECT_EQ(count, static_cast<int>(files.size()));
+}
