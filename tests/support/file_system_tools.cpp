@@ -27,49 +27,37 @@ struct ChangeNotificationTraits {
     static void Close(Type h) { ::FindCloseChangeNotification(h); }
 };
 
-// Whether the folder holds an entry of exactly this name; the path calls
-// would trim a trailing dot or space and answer for another entry.
-bool HasExactEntry(const Text& path) {
-    const size_t slash = path.rfind('\\');
-    const std::wstring name = ToWideString(path.substr(slash + 1));
-    WIN32_FIND_DATAW data;
-    const FindHandle search(FindFirstFileW(ToWideString(path.substr(0, slash) + "\\*").c_str(), &data));
-    if (!search) return false;
-    do {
-        if (name == data.cFileName) return true;
-    } while (FindNextFileW(search.get(), &data));
-    return false;
-}
+// Quoted for the Linux shell; the Unix paths of our fixtures hold no quote.
+Text Quoted(const Text& text) { return "'" + text + "'"; }
 
-// Runs the Linux program `program` with `arguments` (Unix paths) and waits
-// until `path` exists (or no longer does, when `present` is false).
-bool RunLinux(const Text& program, const Text& arguments, const Text& path, bool present) {
-    // Wine starts a Linux program without a process handle to wait on, so
-    // watch the path's folder instead; watching starts before the program.
-    const Text folder = path.substr(0, path.rfind('\\'));
-    const UniqueHandle<ChangeNotificationTraits> watch(FindFirstChangeNotificationA(
-        folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_FILE_NAME));
+// Runs `command` with the Linux shell, waits until it has ended and tells
+// whether it succeeded. Wine starts a Linux program without a process handle
+// to wait on, so the shell's last act is to write the command's exit status
+// into a marker file in a folder of its own, watched from before the start;
+// the marker gets its name only once its content is complete.
+bool RunLinux(const Text& command) {
+    const TempDir markers;
+    const Text unixMarkers = UnixPath(markers.Path());
+    if (unixMarkers.empty()) return false;
+    const UniqueHandle<ChangeNotificationTraits> watch(
+        FindFirstChangeNotificationA(markers.Path().c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME));
     if (!watch) return false;
-    Text command = program + " " + arguments;
+    const Text shell = "/bin/sh";
+    Text commandLine = shell + " -c \"" + command + "; echo $? > " + Quoted(unixMarkers + "/status") + " && mv " +
+                       Quoted(unixMarkers + "/status") + " " + Quoted(unixMarkers + "/done") + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    if (!CreateProcessA(shell.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         return false;
-    if (process.hProcess) {
-        const KernelHandle processHandle(process.hProcess), threadHandle(process.hThread);
-        WaitForSingleObject(processHandle.get(), 10000);
-    }
-    while (HasExactEntry(path) != present) {
+    const KernelHandle processHandle(process.hProcess), threadHandle(process.hThread);
+    while (!FileExists(markers / "done")) {
         if (WaitForSingleObject(watch.get(), 10000) != WAIT_OBJECT_0) return false;
         FindNextChangeNotification(watch.get());
     }
-    return true;
+    return ReadFileBytes(markers / "done") == "0\n";
 }
-
-// Quoted for the Linux programs; the Unix paths of our fixtures hold no quote.
-Text Quoted(const Text& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
@@ -86,11 +74,11 @@ DirectoryLink::DirectoryLink(const Text& target, const Text& link) : link_(link)
     const Text unixTarget = UnixPath(target);
     unixLink_ = UnixPath(link);
     made_ = !unixTarget.empty() && !unixLink_.empty() &&
-            RunLinux("/bin/ln", "-s " + Quoted(unixTarget) + " " + Quoted(unixLink_), link_, true);
+            RunLinux("/bin/ln -s " + Quoted(unixTarget) + " " + Quoted(unixLink_));
 }
 
 DirectoryLink::~DirectoryLink() {
-    if (made_) RunLinux("/bin/rm", Quoted(unixLink_), link_, false);
+    if (made_) RunLinux("/bin/rm " + Quoted(unixLink_));
 }
 
 LinuxFile::LinuxFile(const Text& path, const Text& content) : path_(path) {
@@ -99,16 +87,16 @@ LinuxFile::LinuxFile(const Text& path, const Text& content) : path_(path) {
     const Text unixFolder = UnixPath(path.substr(0, slash));
     if (unixFolder.empty()) return;
     unixPath_ = unixFolder + "/" + path.substr(slash + 1);
-    made_ = RunLinux("/bin/sh", "-c " + Quoted("printf %s '" + content + "' > '" + unixPath_ + "'"), path_, true);
+    made_ = RunLinux("printf %s " + Quoted(content) + " > " + Quoted(unixPath_));
 }
 
 LinuxFile::~LinuxFile() {
-    if (made_) RunLinux("/bin/rm", Quoted(unixPath_), path_, false);
+    if (made_) RunLinux("/bin/rm " + Quoted(unixPath_));
 }
 
 std::string LinuxFile::Content() const {
     const Text copy = path_ + ".copy";
-    if (!RunLinux("/bin/cp", Quoted(unixPath_) + " " + Quoted(unixPath_ + ".copy"), copy, true)) return {};
+    if (!RunLinux("/bin/cp " + Quoted(unixPath_) + " " + Quoted(unixPath_ + ".copy"))) return {};
     std::string bytes = ReadFileBytes(copy);
     DeleteFileA(copy.c_str());
     return bytes;
