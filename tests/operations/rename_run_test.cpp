@@ -202,6 +202,20 @@ INSTANTIATE_TEST_SUITE_P(Names, SingleFileTest,
                                          SingleFileCase{"x.txt", true, "d1x.txt", "d1d1x.txt"},
                                          SingleFileCase{"x.txt", false, "d1.txt", "d1.txt"}));
 
+// The euro sign (0x80) is a one-byte character: the backslash after it
+// separates, so each file stays in its own folder.
+TEST_F(RenameRunTest, FoldersEndingInTheEuroSignKeepTheirFiles) {
+    root_.MakeFile("100\x80\\a.pdf", "a");
+    root_.MakeFile("album\\sub\x80\\b.jpg", "b");
+    AddRow("100\x80");
+    AddRow("album");
+    Run();
+    EXPECT_EQ(ListTree(root_.Path()), (std::vector<Text>{"100\x80\\100\x80"
+                                                         "1.pdf",
+                                                         "album\\sub\x80\\sub\x80"
+                                                         "1.jpg"}));
+}
+
 TEST_F(RenameRunTest, ASingleRowLeavesTheListInPlaceYetCompletesTheBar) {
     root_.MakeFile("d\\x.txt", "x");
     AddRow("d");
