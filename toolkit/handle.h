@@ -51,6 +51,11 @@ struct LocalMemoryTraits {
     static Type Invalid() { return nullptr; }
     static void Close(Type h) { ::LocalFree(h); }
 };
+struct RegistryKeyTraits {
+    using Type = HKEY;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type h) { ::RegCloseKey(h); }
+};
 struct MenuHandleTraits {
     using Type = HMENU;
     static Type Invalid() { return nullptr; }
@@ -67,5 +72,6 @@ struct CoTaskMemoryTraits {
 using KernelHandle = UniqueHandle<KernelHandleTraits>;
 using FindHandle = UniqueHandle<FindHandleTraits>;
 using LocalMemory = UniqueHandle<LocalMemoryTraits>;
+using RegistryKey = UniqueHandle<RegistryKeyTraits>;
 using MenuHandle = UniqueHandle<MenuHandleTraits>;
 using CoTaskMemory = UniqueHandle<CoTaskMemoryTraits>;
