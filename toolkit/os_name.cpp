@@ -6,6 +6,7 @@
 #include <string>
 
 #include "toolkit/handle.h"
+#include "toolkit/lookup.h"
 
 namespace {
 
@@ -55,14 +56,6 @@ Text NameOfVersion(const OsVersionFacts& facts) {
     return {};
 }
 
-// Looks a routine up by name, for calls older systems lack; null when missing.
-template <typename Function>
-Function LookUp(const char* module, const char* name) {
-    const HMODULE handle = GetModuleHandleA(module);
-    const FARPROC address = handle ? GetProcAddress(handle, name) : nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
-}
-
 using GetNtVersionNumbersCall = void(WINAPI*)(DWORD* major, DWORD* minor, DWORD* build);
 using GetProductInfoCall = BOOLEAN(WINAPI*)(DWORD major, DWORD minor, DWORD servicePackMajor, DWORD servicePackMinor,
                                             DWORD* productType);
@@ -95,14 +88,14 @@ OsVersionFacts GatherOsVersionFacts() {
     version.dwOSVersionInfoSize = sizeof(version);
     static_assert(sizeof(version) == 156);
     if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&version))) return facts;
-    const auto getVersionNumbers = LookUp<GetNtVersionNumbersCall>("ntdll.dll", "RtlGetNtVersionNumbers");
+    const auto getVersionNumbers = LookUpRoutine<GetNtVersionNumbersCall>("ntdll.dll", "RtlGetNtVersionNumbers");
     if (!getVersionNumbers) return facts;
     DWORD major = 0;
     DWORD minor = 0;
     DWORD build = 0;
     getVersionNumbers(&major, &minor, &build);
     if (major >= 6) {
-        const auto getProductInfo = LookUp<GetProductInfoCall>("ntdll.dll", "RtlGetProductInfo");
+        const auto getProductInfo = LookUpRoutine<GetProductInfoCall>("ntdll.dll", "RtlGetProductInfo");
         if (!getProductInfo) return facts;
         getProductInfo(major, minor, 0, 0, &facts.edition);
     }
