@@ -7,16 +7,19 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "app/commands.h"
 #include "app/config_store.h"
 #include "app/main_window.h"
+#include "sources/drop_target.h"
 #include "toolkit/paths.h"
 
 namespace {
 
 Text executableDirectory;
 Text executableFileName;
+std::unique_ptr<DropTarget> dropTarget;
 
 // COM for the shell's folder chooser and drag-and-drop, for as long as the loop runs.
 class OleSession {
@@ -56,7 +59,18 @@ void EnterExecutableDirectory(const std::wstring& executablePath) {
 }
 
 // Runs once when the process ends, after the loop: the windows are gone by then.
-void ReleaseProcessValues() { ReleaseConfigStore(); }
+void ReleaseProcessValues() {
+    ReleaseConfigStore();
+    DestroyDropTarget();
+}
+
+// Every dropped path becomes a row, a file's just like a folder's.
+void AddDroppedRow(const char* path) { AddDirectoryRow(Text(path)); }
+
+// The main window's creation work, run once its list exists.
+void OnMainWindowCreated(HWND /*window*/, HWND list) {
+    if (dropTarget) dropTarget->Register(list, AddDroppedRow);
+}
 
 // The documents folder as an exact text; empty when it has none.
 Text DocumentsFolder() {
@@ -78,9 +92,15 @@ void RunMessageLoop() {
 const Text& ExecutableDirectory() { return executableDirectory; }
 const Text& ExecutableFileName() { return executableFileName; }
 
+void CreateDropTarget() { dropTarget = std::make_unique<DropTarget>(); }
+void DestroyDropTarget() { dropTarget.reset(); }
+
+MainWindowWiring ApplicationWiring() { return {MenuCommands(), OnMainWindowCreated}; }
+
 int RunApplication(HINSTANCE instance) {
     const std::wstring executablePath = ExecutablePath();
     EnterExecutableDirectory(executablePath);
+    CreateDropTarget();
     std::atexit(ReleaseProcessValues);
 
     const INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
@@ -89,7 +109,7 @@ int RunApplication(HINSTANCE instance) {
 
     BuildConfigStore(DocumentsFolder(), executablePath);
     // Without a window there is nothing that could ever end the loop.
-    const MainWindowWiring wiring{MenuCommands()};
+    const MainWindowWiring wiring = ApplicationWiring();
     if (CreateMainWindow(instance, wiring)) RunMessageLoop();
     return 0;
 }

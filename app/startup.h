@@ -2,6 +2,7 @@
 // Start-up: the process's directory, the configuration store, the main window and its loop.
 #include <windows.h>
 
+#include "app/main_window.h"
 #include "toolkit/text.h"
 
 // The entry routine: prepares the process, runs the main window's message loop, returns 0.
@@ -12,3 +13,9 @@ int RunApplication(HINSTANCE instance);
 // forms); empty where neither exists.
 const Text& ExecutableDirectory();
 const Text& ExecutableFileName();
+
+// The process's one drop target: made at start-up, destroyed by the exit routine.
+void CreateDropTarget();
+void DestroyDropTarget();
+// What start-up hands the main window: the menu's commands and its creation work.
+MainWindowWiring ApplicationWiring();

@@ -4,11 +4,13 @@
 #include "app/config_store.h"
 #include "app/main_window.h"
 
+MainWindowTest::MainWindowTest() : wiring_{MenuCommands()} {}
+
 void MainWindowTest::SetUp() {
     wchar_t exePath[MAX_PATH];
     GetModuleFileNameW(nullptr, exePath, MAX_PATH);
     BuildConfigStore(documents_.Path(), exePath);
-    window_ = CreateMainWindow(GetModuleHandleA(nullptr), MainWindowWiring{MenuCommands()});
+    window_ = CreateMainWindow(GetModuleHandleA(nullptr), wiring_);
     ASSERT_NE(window_, nullptr);
     DrainMessages();
 }

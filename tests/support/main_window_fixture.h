@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "app/main_window.h"
 #include "tests/support/temp_dir.h"
 
 // A live main window over a configuration store in a temporary documents folder.
 class MainWindowTest : public testing::Test {
 protected:
+    MainWindowTest();
     void SetUp() override;
     void TearDown() override;
 
@@ -14,5 +16,7 @@ protected:
     static void DrainMessages();
 
     TempDir documents_;
+    // What the window is created with: the menu alone, unless a suite sets more before SetUp.
+    MainWindowWiring wiring_;
     HWND window_ = nullptr;
 };
