@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_icon.h"
 #include "toolkit/handle.h"
 
 namespace {
@@ -274,7 +275,8 @@ HWND CreateMainWindow(HINSTANCE instance, const MainWindowWiring& wiring) {
     windowClass.lpfnWndProc = MainWindow::Procedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hIcon = LoadProgramIcon(instance, IconSize::Big);
+    windowClass.hIconSm = LoadProgramIcon(instance, IconSize::Small);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kClassName;
     if (!RegisterClassExA(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;

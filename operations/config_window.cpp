@@ -5,6 +5,7 @@
 
 #include "app/config_store.h"
 #include "app/main_window.h"
+#include "app/program_icon.h"
 #include "toolkit/paths.h"
 
 namespace {
@@ -49,6 +50,8 @@ bool ConfigWindow::RegisterWindowClass(HINSTANCE instance) {
     windowClass.lpfnWndProc = Procedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hIcon = LoadProgramIcon(instance, IconSize::Big);
+    windowClass.hIconSm = LoadProgramIcon(instance, IconSize::Small);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kClassName;
     return RegisterClassExW(&windowClass) != 0;

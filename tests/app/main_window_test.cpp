@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "tests/support/icon_tools.h"
 #include "tests/support/main_window_fixture.h"
 
 namespace {
@@ -71,6 +72,8 @@ TEST_F(MainWindowFrameTest, IsAFixedTranslucentWindowCentredOnTheScreen) {
     EXPECT_EQ(alpha, 225);
     EXPECT_TRUE(flags & LWA_ALPHA);
 }
+
+TEST_F(MainWindowFrameTest, ShowsTheProgramIconInItsCaptionAndTheTaskSwitcher) { ExpectProgramIcons(window_); }
 
 TEST_F(MainWindowFrameTest, ListCoversTheProgressBarUntilItsTopEdgeMovesDown) {
     const HWND list = DirectoryListHandle();

@@ -7,6 +7,7 @@
 
 #include "app/config_store.h"
 #include "app/main_window.h"
+#include "tests/support/icon_tools.h"
 #include "tests/support/main_window_fixture.h"
 
 namespace {
@@ -229,6 +230,12 @@ TEST_F(ConfigWindowTest, OpeningAgainBringsTheSameWindowForwardUnchanged) {
     EXPECT_EQ(Open(), config);
     EXPECT_FALSE(IsIconic(config));
     EXPECT_EQ(WindowText(Child(config, "Edit")), "edited");
+}
+
+TEST_F(ConfigWindowTest, ShowsTheProgramIcon) {
+    const HWND config = Open();
+    ASSERT_NE(config, nullptr);
+    ExpectProgramIcons(config);
 }
 
 TEST_F(ConfigWindowTest, MenuItemOpensTheWindow) {
