@@ -33,13 +33,6 @@ std::string CryptoApiMd5Hex(const std::string& bytes) {
     return hex;
 }
 
-std::string ProgramPath() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string directory(path);
-    return directory.substr(0, directory.rfind('\\') + 1) + "Sorvane.exe";
-}
-
 // The program's top-level window "Sorvane", waiting on the process while it starts.
 HWND WaitForProgramWindow(const PROCESS_INFORMATION& process) {
     WaitForInputIdle(process.hProcess, 10000);
@@ -105,7 +98,7 @@ class StartupTest : public testing::TestWithParam<StartCase> {};
 // Started from another working directory, so the program must find its own file itself.
 TEST_P(StartupTest, FirstStartWritesTheMarkerIntoTheSectionOfTheProgramsDigest) {
     const StartCase& c = GetParam();
-    const std::string built = ProgramPath();
+    const std::string built = BuiltProgramPath();
     ASSERT_TRUE(FileExists(built)) << built;
     TempDir folder;
     std::wstring program = ToWideString(built);

@@ -104,6 +104,13 @@ std::string ReadFileBytes(const Text& path) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+Text BuiltProgramPath() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const Text testProgram(path);
+    return testProgram.substr(0, testProgram.rfind('\\') + 1) + "Sorvane.exe";
+}
+
 std::vector<Text> ListTree(const Text& directory) {
     std::vector<Text> out;
     CollectTree(directory, "", out);

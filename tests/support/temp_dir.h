@@ -25,5 +25,7 @@ private:
 bool FileExists(const Text& path);
 bool DirectoryExists(const Text& path);
 std::string ReadFileBytes(const Text& path);
+// The built Sorvane.exe, which lies beside the test programs.
+Text BuiltProgramPath();
 // Every file under `directory`, relative to it, sorted: for before/after comparisons.
 std::vector<Text> ListTree(const Text& directory);
