@@ -85,7 +85,9 @@ TEST_F(BuildConfigStoreTest, WithoutADocumentsFolderNoSettingsAreKept) {
     EXPECT_EQ(ConfigFile, "");
     WriteSetting(".jpg", "图片");
     EXPECT_EQ(ReadSetting(".jpg"), "");
-    if (!rootFolderBefore) EXPECT_FALSE(DirectoryExists("\\korvex")) << "written into the current drive's root";
+    if (!rootFolderBefore) {
+        EXPECT_FALSE(DirectoryExists("\\korvex")) << "written into the current drive's root";
+    }
 }
 
 // "tool².exe" would read as "tool2.exe", perhaps another program's name: the

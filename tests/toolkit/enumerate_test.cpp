@@ -282,7 +282,7 @@ TEST(EnumerateStop, AStopAskedDuringTheWalkEndsItEarly) {
     constexpr int kFolders = 40, kFilesPerFolder = 100;
     for (int folder = 0; folder < kFolders; ++folder)
         for (int file = 0; file < kFilesPerFolder; ++file)
-            tree.MakeFile("d" + std::to_string(folder) + "\\f" + std::to_string(file));
+            tree.MakeFile(Text("d").append(std::to_string(folder)).append("\\f").append(std::to_string(file)));
     const HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AskStop));
