@@ -1,0 +1,410 @@
+// Benchmark: each batch operation against the plainest loop of the same Windows calls, in one run.
+#include <windows.h>
+// These need the base types declared first.
+#include <commctrl.h>
+#include <objbase.h>
+#include <psapi.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cwchar>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/config_store.h"
+#include "app/main_window.h"
+#include "bench/fixtures.h"
+#include "toolkit/enumerate.h"
+#include "toolkit/paths.h"
+
+namespace {
+
+constexpr int kRepetitions = 5;
+constexpr double kPauseSeconds = 0.010;  // the pause prescribed after each row or moved file
+
+struct Row {
+    std::string workload;
+    std::string ours;
+    std::string baseline;
+    std::string ratio;
+    std::string target;
+    bool met;
+};
+
+std::string Format(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+Row RatioRow(const std::string& workload, double ours, double baseline, double limit) {
+    const double ratio = baseline > 0 ? ours / baseline : 0;
+    return {workload,
+            Format("%.3f s", ours),
+            Format("%.3f s", baseline),
+            Format("%.2fx", ratio),
+            Format("<= %.1fx", limit),
+            ratio <= limit};
+}
+
+Text Narrow(const std::wstring& wide) {
+    Text text;
+    ToAnsiExact(wide, text);
+    return text;
+}
+
+std::wstring ExecutableDirectory() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring directory(path, length);
+    return directory.substr(0, directory.rfind(L'\\') + 1);
+}
+
+// Runs `setup` (untimed) and `run` (timed) `kRepetitions` times; the median in seconds.
+double MedianTime(const std::function<void()>& setup, const std::function<void()>& run) {
+    std::vector<double> times;
+    for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+        setup();
+        const double start = Now();
+        run();
+        times.push_back(Now() - start);
+    }
+    return Median(times);
+}
+
+// A main window wired as start-up wires it, over a settings file in a temporary folder.
+class ProgramWindow {
+public:
+    ProgramWindow() : documents_(L"documents") {
+        wchar_t program[MAX_PATH];
+        GetModuleFileNameW(nullptr, program, MAX_PATH);
+        BuildConfigStore(Narrow(documents_.Path()), program);
+        window_ = CreateMainWindow(GetModuleHandleW(nullptr), MainWindowWiring{MenuCommands()});
+    }
+    ~ProgramWindow() {
+        if (IsWindow(window_)) DestroyWindow(window_);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        ReleaseConfigStore();
+    }
+    ProgramWindow(const ProgramWindow&) = delete;
+    ProgramWindow& operator=(const ProgramWindow&) = delete;
+
+    HWND Handle() const { return window_; }
+    // Runs the menu command over the one row `directory`, as a click would.
+    void Run(UINT command, const std::wstring& directory) const {
+        RemoveAllRows();
+        AddDirectoryRow(Narrow(directory));
+        SendMessageW(window_, WM_COMMAND, command, 0);
+    }
+
+private:
+    BenchFolder documents_;
+    HWND window_ = nullptr;
+};
+
+Row Enumerate(const std::wstring& tree, int files) {
+    TextArray ours;
+    std::vector<std::wstring> raw;
+    const Text narrowTree = Narrow(tree);
+    const double oursTime =
+        MedianTime([&] { ours.clear(); }, [&] { EnumerateFiles(narrowTree, "*.*", ours, true, true); });
+    const double rawTime = MedianTime([&] { raw.clear(); }, [&] { RawWalk(tree, raw); });
+    if (ours.size() != static_cast<size_t>(files) || raw.size() != static_cast<size_t>(files))
+        std::fprintf(stderr, "enumerate: listed %zu and %zu of %d files\n", ours.size(), raw.size(), files);
+    return RatioRow("enumerate " + std::to_string(files) + " files", oursTime, rawTime, 1.5);
+}
+
+// The baseline of a rename: the same walk and one MoveFileA per file, within its folder.
+void RawRename(const std::wstring& directory) {
+    std::vector<std::wstring> files;
+    RawWalk(directory, files);
+    int number = 0;
+    for (const std::wstring& file : files) {
+        const std::wstring target = file.substr(0, file.rfind(L'\\') + 1) + L"r" + std::to_wstring(++number) + L".dat";
+        MoveFileA(Narrow(file).c_str(), Narrow(target).c_str());
+    }
+}
+
+struct Latencies {
+    std::vector<double> seconds;
+    std::atomic<bool> running{false};
+};
+
+constexpr UINT kProbe = WM_APP + 77;
+
+LRESULT CALLBACK RecordProbe(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    if (message == kProbe) {
+        auto* latencies = reinterpret_cast<Latencies*>(data);
+        latencies->seconds.push_back(Now() - static_cast<double>(lParam) / 1e6);
+        return 0;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// A message posted to the window every 5 ms while `run` goes on; the time each waited.
+std::vector<double> ProbeWhile(HWND window, const std::function<void()>& run) {
+    Latencies latencies;
+    SetWindowSubclass(window, RecordProbe, 1, reinterpret_cast<DWORD_PTR>(&latencies));
+    latencies.running = true;
+    std::thread poster([&] {
+        while (latencies.running) {
+            PostMessageW(window, kProbe, 0, static_cast<LPARAM>(Now() * 1e6));
+            Sleep(5);
+        }
+    });
+    run();
+    latencies.running = false;
+    poster.join();
+    MSG message;
+    while (PeekMessageW(&message, window, kProbe, kProbe, PM_REMOVE)) DispatchMessageW(&message);
+    RemoveWindowSubclass(window, RecordProbe, 1);
+    return latencies.seconds;
+}
+
+std::vector<Row> Rename(const ProgramWindow& program, const std::wstring& row, int files) {
+    // Folders of 100: Wine looks a name up by reading its whole folder, so
+    // one folder of 10,000 would measure that, not us.
+    const auto setup = [&] {
+        RemoveTree(row, true);
+        MakeFlatTree(row, files / 100, 100);
+    };
+    const double ours = MedianTime(setup, [&] { program.Run(IDM_RENAME, row); }) - kPauseSeconds;  // one row, one pause
+    const double raw = MedianTime(setup, [&] { RawRename(row); });
+    setup();
+    std::vector<double> waits = ProbeWhile(program.Handle(), [&] { program.Run(IDM_RENAME, row); });
+    const double p99 = Percentile(waits, 0.99) * 1000;
+    const double worst = waits.empty() ? 0 : waits.back() * 1000;
+    return {RatioRow("rename " + std::to_string(files) + " files (command)", ours, raw, 1.3),
+            {"answer during that rename (p99, " + std::to_string(waits.size()) + " probes)", Format("%.1f ms", p99),
+             "-", Format("max %.1f ms", worst), "<= 30 ms", !waits.empty() && p99 <= 30}};
+}
+
+// Five categories over ten extensions, written as the configuration window writes them.
+void WriteCategories() {
+    const char* const categories[][3] = {{"图片", ".jpg", ".png"},
+                                         {"视频", ".mp4", ".mov"},
+                                         {"文档", ".doc", ".txt"},
+                                         {"音乐", ".mp3", ".flac"},
+                                         {"压缩", ".zip", ".rar"}};
+    for (const auto& category : categories) {
+        WriteSetting(category[1], category[0]);
+        WriteSetting(category[2], category[0]);
+    }
+}
+
+void MakeClassifyFixture(const std::wstring& row, int files) {
+    static const wchar_t* const extensions[] = {L".jpg", L".png", L".mp4",  L".mov", L".doc",
+                                                L".txt", L".mp3", L".flac", L".zip", L".rar"};
+    RemoveTree(row, true);
+    for (int folder = 0; folder < 10; ++folder) MakeDirectory(row + L"\\d" + std::to_wstring(folder));
+    for (int file = 0; file < files; ++file)
+        MakeFile(row + L"\\d" + std::to_wstring(file % 10) + L"\\f" + std::to_wstring(file) + extensions[file % 10], 1);
+}
+
+Row Classify(const ProgramWindow& program, const std::wstring& row, int files) {
+    WriteCategories();
+    const auto setup = [&] { MakeClassifyFixture(row, files); };
+    // Pauses: one per moved file, and one per row in the final removal pass.
+    const double pauses = kPauseSeconds * (files + 1);
+    const double ours = MedianTime(setup, [&] { program.Run(IDM_CLASSIFY, row); }) - pauses;
+    const double raw = MedianTime(setup, [&] {
+        std::vector<std::wstring> found;
+        RawWalk(row, found);
+        for (const std::wstring& file : found) {
+            const std::wstring name = file.substr(file.rfind(L'\\') + 1);
+            const std::wstring folder = row + L"\\" + name.substr(name.rfind(L'.') + 1);
+            CreateDirectoryW(folder.c_str(), nullptr);
+            MoveFileA(Narrow(file).c_str(), Narrow(folder + L"\\" + name).c_str());
+        }
+    });
+    const double perFile = ours / files * 1000;
+    return {"classify " + std::to_string(files) + " files (command), beyond the pauses",
+            Format("%.3f ms/file", perFile),
+            Format("%.3f ms/file", raw / files * 1000),
+            "-",
+            "<= 1 ms/file",
+            perFile <= 1.0};
+}
+
+// `chains` chains of `depth` folders that hold nothing but a zero-byte file at
+// the bottom, and as many whose bottom file holds one byte.
+void MakeRemovalFixture(const std::wstring& row, int chains, int depth) {
+    RemoveTree(row, true);
+    for (int chain = 0; chain < 2 * chains; ++chain) {
+        std::wstring path = row + L"\\c" + std::to_wstring(chain);
+        MakeDirectory(path);
+        for (int level = 1; level < depth; ++level) {
+            path += L"\\l" + std::to_wstring(level);
+            MakeDirectory(path);
+        }
+        MakeFile(path + L"\\bottom.dat", chain % 2);
+    }
+}
+
+Row RemoveEmpty(const ProgramWindow& program, const std::wstring& row, int chains, int depth) {
+    const auto setup = [&] { MakeRemovalFixture(row, chains, depth); };
+    const double ours = MedianTime(setup, [&] { program.Run(IDM_REMOVE_EMPTY, row); }) - kPauseSeconds;
+    const double raw = MedianTime(setup, [&] { RawRemoveEmpty(row); });
+    const int folders = chains * depth;
+    return RatioRow("remove empty dirs (" + std::to_string(folders) + " empty, " + std::to_string(folders) +
+                        " not, depth " + std::to_string(depth) + ")",
+                    ours, raw, 2.0);
+}
+
+// Starts `program` with `arguments`; its exit code, or nothing when it did not end within `timeout` ms.
+std::optional<DWORD> RunChild(const std::wstring& program, const std::wstring& arguments, DWORD timeout) {
+    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return std::nullopt;
+    std::optional<DWORD> exitCode;
+    if (WaitForSingleObject(process.hProcess, timeout) == WAIT_OBJECT_0) {
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        exitCode = code;
+    } else {
+        TerminateProcess(process.hProcess, 1);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return exitCode;
+}
+
+Row Memory(const std::wstring& tree, int files) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const auto kilobytes = RunChild(self, L"--list \"" + tree + L"\"", 600000);
+    const double megabytes = kilobytes ? static_cast<double>(*kilobytes) / 1024 : 0;
+    return {"peak working set after listing " + std::to_string(files) + " files",
+            Format("%.1f MB", megabytes),
+            "-",
+            "-",
+            "<= 64 MB",
+            kilobytes && megabytes <= 64};
+}
+
+struct WindowSearch {
+    DWORD process;
+    bool found;
+};
+
+BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<WindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->process && IsWindowVisible(window)) {
+        search->found = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Seconds from the start of `program` until a window of it is visible; it is then closed.
+std::optional<double> TimeToWindow(const std::wstring& program) {
+    std::wstring commandLine = L"\"" + program + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    const double start = Now();
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return std::nullopt;
+    WindowSearch search{process.dwProcessId, false};
+    std::optional<double> shown;
+    while (Now() - start < 30) {
+        EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found) {
+            shown = Now() - start;
+            break;
+        }
+        if (WaitForSingleObject(process.hProcess, 1) == WAIT_OBJECT_0) break;
+    }
+    EnumWindows(
+        [](HWND window, LPARAM id) -> BOOL {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == static_cast<DWORD>(id)) PostMessageW(window, WM_CLOSE, 0, 0);
+            return TRUE;
+        },
+        static_cast<LPARAM>(process.dwProcessId));
+    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return shown;
+}
+
+Row StartUp() {
+    const std::wstring directory = ExecutableDirectory();
+    std::vector<double> ours, minimal;
+    for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+        if (const auto time = TimeToWindow(directory + L"Sorvane.exe")) ours.push_back(*time);
+        if (const auto time = TimeToWindow(directory + L"bench_minimal_window.exe")) minimal.push_back(*time);
+    }
+    if (ours.empty() || minimal.empty())
+        return {"start-up to a visible window", "failed", "failed", "-", "<= 1.5x", false};
+    return RatioRow("start-up to a visible window", Median(ours), Median(minimal), 1.5);
+}
+
+void PrintTable(const std::vector<Row>& rows) {
+    std::printf("%-60s %16s %16s %12s %14s %s\n", "workload", "ours", "baseline", "ratio", "target", "met");
+    for (const Row& row : rows)
+        std::printf("%-60s %16s %16s %12s %14s %s\n", row.workload.c_str(), row.ours.c_str(), row.baseline.c_str(),
+                    row.ratio.c_str(), row.target.c_str(), row.met ? "yes" : "NO");
+}
+
+// The child of the memory workload: lists the tree, answers its peak working set in KiB.
+int ListAndReportPeak(const wchar_t* tree) {
+    TextArray files;
+    EnumerateFiles(Narrow(tree), "*.*", files, true, true);
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return static_cast<int>(counters.PeakWorkingSetSize / 1024);
+}
+
+}  // namespace
+
+// True when no workload was named on the command line, or this one was.
+bool Wanted(int argc, wchar_t** argv, const wchar_t* workload) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::wcscmp(argv[i], workload) == 0) return true;
+    return false;
+}
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc == 3 && std::wcscmp(argv[1], L"--list") == 0) return ListAndReportPeak(argv[2]);
+    const INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    const HRESULT com = OleInitialize(nullptr);
+    const auto wanted = [&](const wchar_t* workload) { return Wanted(argc, argv, workload); };
+    std::vector<Row> rows;
+    if (wanted(L"enumerate") || wanted(L"memory")) {
+        std::fprintf(stderr, "making 100000 files in 1000 folders...\n");
+        const BenchFolder tree(L"enumerate");
+        MakeFlatTree(tree.Path(), 1000, 100);
+        if (wanted(L"enumerate")) rows.push_back(Enumerate(tree.Path(), 100000));
+        if (wanted(L"memory")) rows.push_back(Memory(tree.Path(), 100000));
+    }
+    if (wanted(L"rename") || wanted(L"classify") || wanted(L"remove")) {
+        const ProgramWindow program;
+        const BenchFolder row(L"row");
+        if (wanted(L"rename"))
+            for (Row& result : Rename(program, row.Path(), 10000)) rows.push_back(std::move(result));
+        if (wanted(L"classify")) rows.push_back(Classify(program, row.Path(), 2000));
+        if (wanted(L"remove")) rows.push_back(RemoveEmpty(program, row.Path(), 400, 5));
+    }
+    if (wanted(L"startup")) rows.push_back(StartUp());
+    PrintTable(rows);
+    if (SUCCEEDED(com)) OleUninitialize();
+    return 0;
+}

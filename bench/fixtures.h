@@ -1,0 +1,43 @@
+#pragma once
+// Benchmark fixtures and the plainest loops of the Windows calls our routines make.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// A fresh folder under the temporary directory, removed with all it holds.
+class BenchFolder {
+public:
+    explicit BenchFolder(const std::wstring& name);
+    ~BenchFolder();
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+
+private:
+    std::wstring path_;
+};
+
+// Seconds on the performance counter.
+double Now();
+
+void MakeDirectory(const std::wstring& path);
+void MakeFile(const std::wstring& path, DWORD size = 0);
+// Removes the folder's content, the folder itself too unless `keepRoot`.
+void RemoveTree(const std::wstring& directory, bool keepRoot = false);
+
+// `folders` folders under `root` holding `filesPerFolder` empty files each.
+void MakeFlatTree(const std::wstring& root, int folders, int filesPerFolder, const wchar_t* extension = L".dat");
+
+// Baseline: every file beneath `directory`, with its full path.
+void RawWalk(const std::wstring& directory, std::vector<std::wstring>& files);
+// Baseline: the total size of the files beneath `directory`.
+ULONGLONG RawFolderSize(const std::wstring& directory);
+// Baseline: removes, parents first, each folder beneath `directory` whose files add up to nothing.
+void RawRemoveEmpty(const std::wstring& directory);
+
+// The median of the values, which it sorts.
+double Median(std::vector<double>& values);
+// The value below which `share` (0..1) of the values lie, which it sorts.
+double Percentile(std::vector<double>& values, double share);
