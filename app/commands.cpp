@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "operations/classify.h"
 #include "operations/config_window.h"
 #include "operations/rename.h"
 #include "sources/load_subdirectories.h"
@@ -25,7 +26,7 @@ constexpr std::array kMenu{
     MenuEntry{IDM_WITH_FILE_NAME, "带文件名", false, ToggleWithFileName},
     MenuEntry{IDM_LOAD, "加载子目录", true, LoadSubdirectories},
     kSeparator,
-    MenuEntry{IDM_CLASSIFY, "遍历一键归类", true, nullptr},
+    MenuEntry{IDM_CLASSIFY, "遍历一键归类", true, ClassifyByExtension},
     MenuEntry{IDM_CONFIG, "分类配置", false, OpenConfigWindow},
     MenuEntry{IDM_ABOUT, "关于", false, OpenAboutPage},
 };
