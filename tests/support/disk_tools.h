@@ -1,6 +1,7 @@
 #pragma once
-// Files of a given size made without writing their bytes, and attribute checks.
+// Disk fixtures beyond TempDir: files of a given size made without writing them, attributes, whole-tree listings.
 #include <cstdint>
+#include <vector>
 
 #include "toolkit/text.h"
 
@@ -9,3 +10,6 @@
 bool MakeSizedFile(const Text& path, int64_t size);
 // True when `path` carries every bit of `attributes`.
 bool HasAttributes(const Text& path, unsigned long attributes);
+// Every file and folder under `directory`, relative to it, folders ending in
+// "\\", sorted; links are listed but not entered.
+std::vector<Text> ListEntries(const Text& directory);
