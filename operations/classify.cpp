@@ -8,6 +8,7 @@
 #include "app/config_store.h"
 #include "app/main_window.h"
 #include "operations/batch_frame.h"
+#include "operations/remove_empty_directories.h"
 #include "toolkit/enumerate.h"
 #include "toolkit/paths.h"
 
@@ -92,8 +93,9 @@ void ClassifyByExtension() {
     const int rows = RowCount();
     // Keeps the batch items locked from the first row to the end of the final pass.
     const BatchFrame frame(false);
-    for (int i = 1; i <= rows; ++i) {
-        if (BatchFrame::ShouldStop()) return;
+    for (int i = 1; i <= rows && !BatchFrame::ShouldStop(); ++i) {
         if (const auto rowPath = BatchFrame::RowPath(i - 1)) ClassifyDirectory(*rowPath);
     }
+    // A close asked meanwhile ends the run without the final pass.
+    if (!BatchFrame::ShouldStop()) RemoveEmptyDirectories();
 }

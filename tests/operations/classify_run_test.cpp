@@ -15,6 +15,7 @@ namespace {
 
 const Text kMoving = "移动文件中。。。。。";
 const Text kTitle = "Sorvane";
+const Text kRemoving = "正在删除空目录....";
 
 // CreateFileA signals failure with INVALID_HANDLE_VALUE, not null.
 struct OpenFileTraits {
@@ -49,10 +50,15 @@ TEST_F(ClassifyRunTest, MovesEveryFileIntoTheFolderOfItsCategory) {
         root_.MakeFile(from, "content of " + from);
         expected["content of " + from] = to;
     }
+    // Moved to log, which then holds nothing but zero bytes.
+    root_.MakeFile("photos\\sub\\empty.log", "");
     AddRow("photos");
     AddRow("docs");
     Run();
     EXPECT_EQ(Snapshot(root_), expected);
+    // The final pass removes the folders the moves emptied.
+    for (const char* gone : {"photos\\sub", "photos\\raw", "photos\\log"})
+        EXPECT_FALSE(DirectoryExists(root_ / gone)) << gone;
 }
 
 // A category typed as D:\... or \... or ..\... would send files out of the
@@ -138,11 +144,12 @@ TEST_F(ClassifyRunTest, ShowsTheRowsProgressPerFile) {
     std::vector<Text> captionsWhileMoving;
     onProgress_ = [&] { captionsWhileMoving.push_back(Caption(window_)); };
     Run();
-    EXPECT_EQ(positions_, (std::vector<int>{333, 666, 1000}));
-    EXPECT_EQ(captionsWhileMoving, (std::vector<Text>{kMoving, kMoving, kMoving}));
-    // Each row moves the list down and up again, the one without files too.
-    EXPECT_EQ(listTops_, (std::vector<int>{20, 0, 20, 0}));
-    EXPECT_EQ(captions_, (std::vector<Text>{kMoving, kTitle, kMoving, kTitle}));
+    // Three files, then the final pass over two rows.
+    EXPECT_EQ(positions_, (std::vector<int>{333, 666, 1000, 500, 1000}));
+    EXPECT_EQ(captionsWhileMoving, (std::vector<Text>{kMoving, kMoving, kMoving, kRemoving, kRemoving}));
+    // Each row moves the list down and up again, the one without files too, and so does the final pass.
+    EXPECT_EQ(listTops_, (std::vector<int>{20, 0, 20, 0, 20, 0}));
+    EXPECT_EQ(captions_, (std::vector<Text>{kMoving, kTitle, kMoving, kTitle, kRemoving, kTitle}));
     EXPECT_EQ(ListTree(root_ / "d"), (std::vector<Text>{"txt\\a.txt", "txt\\b.txt", "txt\\c.txt"}));
 }
 
@@ -178,7 +185,15 @@ TEST_F(ClassifyRunTest, RowsWithoutAPathAreNeverVisited) {
     Run();
     EXPECT_EQ(ListTree(current.Path()), std::vector<Text>{"keep.txt"});
     EXPECT_EQ(ListTree(root_.Path()), (std::vector<Text>{"first\\txt\\x.txt", "second\\y.txt"}));
+    // One row, then the final pass over the emptied list.
+    EXPECT_EQ(listTops_, (std::vector<int>{20, 0, 20, 0}));
+}
+
+TEST_F(ClassifyRunTest, AnEmptyListRunsOnlyTheFinalPass) {
+    Run();
+    EXPECT_EQ(captions_, (std::vector<Text>{kRemoving, kTitle}));
     EXPECT_EQ(listTops_, (std::vector<int>{20, 0}));
+    EXPECT_TRUE(positions_.empty());
 }
 
 TEST_F(ClassifyRunTest, ACloseEndsTheRunAfterTheFileItIsOn) {
@@ -195,6 +210,7 @@ TEST_F(ClassifyRunTest, ACloseEndsTheRunAfterTheFileItIsOn) {
     Run();
     EXPECT_FALSE(IsWindow(window_));
     EXPECT_TRUE(QuitQueued());
+    EXPECT_EQ(std::count(captions_.begin(), captions_.end(), kRemoving), 0) << "the final pass ran";
     std::vector<Text> after{"r\\txt\\" + order[0].substr(2), order[1], "s\\z.txt"};
     std::sort(after.begin(), after.end());
     EXPECT_EQ(ListTree(root_.Path()), after);
