@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 
 #include "app/config_store.h"
@@ -28,6 +29,10 @@ struct OpenFileTraits {
 class ClassifyRunTest : public BatchRunTest {
 protected:
     void Run() const { RunCommand(IDM_CLASSIFY); }
+    // Each file holds its own relative path, so a snapshot tells where it went.
+    void MakeFiles(std::initializer_list<Text> relatives) const {
+        for (const Text& relative : relatives) root_.MakeFile(relative, relative);
+    }
 };
 
 TEST_F(ClassifyRunTest, MovesEveryFileIntoTheFolderOfItsCategory) {
@@ -90,13 +95,12 @@ TEST_F(ClassifyRunTest, ACategoryLeadingOutOfTheRowLeavesItsFilesWhereTheyAre) {
 
 TEST_F(ClassifyRunTest, ARowWrittenWithATrailingBackslashClassifiesTheSameFolders) {
     WriteSetting(".jpg", "图片");
-    root_.MakeFile("d\\a.jpg", "a");
-    root_.MakeFile("d\\sub\\notes.txt", "notes");
-    root_.MakeFile("d\\sub\\README", "readme");
+    MakeFiles({"d\\a.jpg", "d\\sub\\notes.txt", "d\\sub\\README"});
     AddRow("d\\");
     Run();
-    EXPECT_EQ(Snapshot(root_), (std::map<std::string, Text>{
-                                   {"a", "d\\图片\\a.jpg"}, {"notes", "d\\txt\\notes.txt"}, {"readme", "d\\README"}}));
+    EXPECT_EQ(Snapshot(root_), (std::map<std::string, Text>{{"d\\a.jpg", "d\\图片\\a.jpg"},
+                                                            {"d\\sub\\notes.txt", "d\\txt\\notes.txt"},
+                                                            {"d\\sub\\README", "d\\README"}}));
 }
 
 TEST_F(ClassifyRunTest, ATakenNameKeepsTheLaterFileWhereItIsAndReplacesNothing) {
@@ -136,9 +140,7 @@ TEST_F(ClassifyRunTest, AFileThatCannotBeMovedStaysAndTheWalkGoesOn) {
 }
 
 TEST_F(ClassifyRunTest, ShowsTheRowsProgressPerFile) {
-    root_.MakeFile("d\\a.txt", "a");
-    root_.MakeFile("d\\b.txt", "b");
-    root_.MakeFile("d\\c.txt", "c");
+    MakeFiles({"d\\a.txt", "d\\b.txt", "d\\c.txt"});
     AddRow("d");
     AddRow("missing");
     std::vector<Text> captionsWhileMoving;
@@ -176,8 +178,7 @@ TEST_F(ClassifyRunTest, RowsWithoutAPathAreNeverVisited) {
     TempDir current;
     current.MakeFile("keep.txt", "current");
     const CurrentDirectoryGuard guard(current.Path());
-    root_.MakeFile("first\\x.txt", "x");
-    root_.MakeFile("second\\y.txt", "y");
+    MakeFiles({"first\\x.txt", "second\\y.txt"});
     AddDirectoryRow("");
     AddRow("first");
     AddRow("second");
@@ -197,9 +198,7 @@ TEST_F(ClassifyRunTest, AnEmptyListRunsOnlyTheFinalPass) {
 }
 
 TEST_F(ClassifyRunTest, ACloseEndsTheRunAfterTheFileItIsOn) {
-    root_.MakeFile("r\\x.txt", "x");
-    root_.MakeFile("r\\y.txt", "y");
-    root_.MakeFile("s\\z.txt", "z");
+    MakeFiles({"r\\x.txt", "r\\y.txt", "s\\z.txt"});
     AddRow("r");
     AddRow("s");
     const std::vector<Text> order = WalkOrder(root_, "r");
