@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include <limits>
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -172,10 +172,11 @@ void RemoveEmptyDirectories() {
 int64_t FolderSize(const Text& path) {
     if (path.empty()) return -1;
     const std::optional<int64_t> reported = ScriptingFolderSize(path);
-    // The object counts what lies behind links; the own walk finds them.
+    // The object counts what lies behind links; the own walk finds them. And
+    // a folder is empty only when neither finds data in it.
     const int64_t summed = SumFolderSize(path, BatchFrame::ShouldStop);
     if (summed < 0 || !reported) return summed;
-    return *reported;
+    return std::max(*reported, summed);
 }
 
 int64_t SumFolderSize(const Text& path, StopCheck stop) {
