@@ -202,7 +202,8 @@ int CollectSubdirectories(const Text& directory, TextArray& results, bool withPa
 }
 
 int EnumerateSubdirectories(const Text& directory, TextArray& results, bool withPath, bool recursive, StopCheck stop) {
-    if (directory.empty()) return 0;
+    // Nor is a linked folder listed: what lies behind it is outside the tree.
+    if (directory.empty() || IsLinkOrUnknown(WideDirectory(directory))) return 0;
     const auto stopped = [stop] { return stop && stop(); };
     const SubdirectorySource source{
         [&](const Text& base) { return stopped() ? TextArray() : SubdirectoryNames(base, stop); },
