@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include <limits>
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -172,10 +172,11 @@ void RemoveEmptyDirectories() {
 int64_t FolderSize(const Text& path) {
     if (path.empty()) return -1;
     const std::optional<int64_t> reported = ScriptingFolderSize(path);
-    // The object counts what lies behind links; the own walk finds them.
+    // The object counts what lies behind links; the own walk finds them. And
+    // a folder is empty only when neither finds data in it.
     const int64_t summed = SumFolderSize(path, BatchFrame::ShouldStop);
     if (summed < 0 || !reported) return summed;
-    return *reported;
+    return std::max(*reported, summed);
 }
 
 int64_t SumFolderSize(const Text& path, StopCheck stop) {
@@ -201,7 +202,8 @@ int CollectSubdirectories(const Text& directory, TextArray& results, bool withPa
 }
 
 int EnumerateSubdirectories(const Text& directory, TextArray& results, bool withPath, bool recursive, StopCheck stop) {
-    if (directory.empty()) return 0;
+    // Nor is a linked folder listed: what lies behind it is outside the tree.
+    if (directory.empty() || IsLinkOrUnknown(WideDirectory(directory))) return 0;
     const auto stopped = [stop] { return stop && stop(); };
     const SubdirectorySource source{
         [&](const Text& base) { return stopped() ? TextArray() : SubdirectoryNames(base, stop); },

@@ -51,6 +51,8 @@ ComPointer<IDispatch> ObjectOf(const Variant& value) {
 }
 
 std::optional<double> NumberOf(const Variant& value) {
+    // An empty or null value would convert to 0, which is no answer.
+    if (value.value().vt == VT_EMPTY || value.value().vt == VT_NULL) return std::nullopt;
     VARIANT number;
     VariantInit(&number);
     // The source is only read when it is not also the destination.

@@ -64,5 +64,5 @@ bool CallMethod(IDispatch* object, const wchar_t* name, const std::wstring& argu
 bool GetProperty(IDispatch* object, const wchar_t* name, Variant& result);
 // The object a value holds, with a reference of its own; null when it holds none.
 ComPointer<IDispatch> ObjectOf(const Variant& value);
-// The value as a double; nothing when it has no numeric form.
+// The value as a double; nothing when it has no numeric form or is empty or null.
 std::optional<double> NumberOf(const Variant& value);

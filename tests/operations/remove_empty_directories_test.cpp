@@ -169,6 +169,7 @@ TEST(EnumerateSubdirectories, ListsHiddenFoldersButNoLinksAndAppends) {
     const DirectoryLink out(outside.Path(), root / "d\\plain\\out"), loop(root / "d", root / "d\\loop");
     if (!out.Made() || !loop.Made()) GTEST_SKIP() << "no way to make a directory symlink here (needs Wine and /bin/ln)";
     TextArray results{"held"};
+    EXPECT_EQ(EnumerateSubdirectories(root / "d\\loop", results, true, true), 0);
     EXPECT_EQ(EnumerateSubdirectories(root / "d", results, true, true), 3);
     ASSERT_EQ(results.size(), 4u);
     EXPECT_EQ(results[0], "held");

@@ -102,22 +102,23 @@ INSTANTIATE_TEST_SUITE_P(Rows, RemoveEmptyRowTest, testing::ValuesIn(kRowCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Links are left alone: one out of the tree at a folder of zero-byte files,
-// one back to the row, and a row that is itself a link to an empty folder.
+// one back to the row, and a row that is itself a link to such a folder.
 TEST_F(RemoveEmptyRunTest, LinkedFoldersAreLeftAlone) {
     const TempDir outside;
     outside.MakeFile("zero");
+    outside.MakeFile("sub\\zero");
     outside.MakeDirectory("empty");
     root_.MakeFile("d\\data", "x");
     root_.MakeFile("d\\sub\\zero");
     root_.MakeDirectory("d\\gone");
     root_.MakeDirectory("e\\gone");
     const DirectoryLink out(outside.Path(), root_ / "d\\sub\\out"), back(root_ / "d", root_ / "e\\back"),
-        whole(outside / "empty", root_ / "whole");
+        whole(outside.Path(), root_ / "whole");
     if (!out.Made() || !back.Made() || !whole.Made())
         GTEST_SKIP() << "no way to make a directory symlink here (needs Wine and /bin/ln)";
     for (const char* row : {"d", "e", "whole"}) AddRow(row);
     Run();
-    EXPECT_EQ(ListEntries(outside.Path()), (std::vector<Text>{"empty\\", "zero"}));
+    EXPECT_EQ(ListEntries(outside.Path()), (std::vector<Text>{"empty\\", "sub\\", "sub\\zero", "zero"}));
     EXPECT_EQ(ListEntries(root_.Path()), (std::vector<Text>{"d\\", "d\\data", "d\\sub\\", "d\\sub\\out\\",
                                                             "d\\sub\\zero", "e\\", "e\\back\\", "whole\\"}));
     for (int row = 0; row < 3; ++row) EXPECT_EQ(Status(row), "") << row;
