@@ -33,6 +33,16 @@ bool ClimbsUp(const Text& component) {
     return component.find_first_not_of(". ") == Text::npos && std::count(component.begin(), component.end(), '.') >= 2;
 }
 
+// False for a category that could lead outside the row directory.
+bool IsUsableCategory(const Text& category) {
+    if (category.starts_with('\\') || category.starts_with('/')) return false;
+    // A colon names a drive ("D:\x", "D:x") or a stream; no folder name holds one.
+    if (category.find(':') != Text::npos) return false;
+    for (const Text& component : Components(category))
+        if (ClimbsUp(component)) return false;
+    return true;
+}
+
 // Moves one file into the folder its extension's category names; a file
 // whose category is unusable, or whose new name is taken, stays.
 void ClassifyFile(const Text& rowPath, const Text& file) {
@@ -51,15 +61,6 @@ void ClassifyFile(const Text& rowPath, const Text& file) {
 Text JoinPath(const Text& folder, const Text& name) {
     if (name.empty() || EndsWithBackslash(folder)) return folder + name;
     return folder + "\\" + name;
-}
-
-bool IsUsableCategory(const Text& category) {
-    if (category.starts_with('\\') || category.starts_with('/')) return false;
-    // A colon names a drive ("D:\x", "D:x") or a stream; no folder name holds one.
-    if (category.find(':') != Text::npos) return false;
-    for (const Text& component : Components(category))
-        if (ClimbsUp(component)) return false;
-    return true;
 }
 
 std::optional<Text> TargetFolder(const Text& rowPath, const Text& category, const Text& extension) {

@@ -13,11 +13,9 @@ void ClassifyDirectory(const Text& rowPath);
 
 // The folder a file with `extension` goes to: the category under `rowPath`,
 // or else the extension without its dot, or else the row directory itself.
-// Nothing when the category is unusable.
+// Nothing when the category could lead outside the row directory: it names
+// a drive, starts at a root, or climbs with "..".
 std::optional<Text> TargetFolder(const Text& rowPath, const Text& category, const Text& extension);
-// False for a category that could lead outside the row directory: one that
-// names a drive, starts at a root, or climbs with "..".
-bool IsUsableCategory(const Text& category);
 // `name` under `folder` with exactly one backslash between them; `folder`
 // as it is when `name` is empty.
 Text JoinPath(const Text& folder, const Text& name);
