@@ -6,6 +6,7 @@
 #include <array>
 
 #include "operations/config_window.h"
+#include "operations/remove_empty_directories.h"
 #include "operations/rename.h"
 #include "sources/load_subdirectories.h"
 
@@ -19,7 +20,7 @@ void OpenAboutPage() { ShellExecuteA(nullptr, "open", kAboutAddress, nullptr, nu
 constexpr MenuEntry kSeparator{0, nullptr, false, nullptr};
 constexpr std::array kMenu{
     MenuEntry{IDM_RENAME, "遍历开始更名", true, RenameAfterDirectory},
-    MenuEntry{IDM_REMOVE_EMPTY, "遍历删除空目录", true, nullptr},
+    MenuEntry{IDM_REMOVE_EMPTY, "遍历删除空目录", true, RemoveEmptyDirectories},
     kSeparator,
     MenuEntry{IDM_CLEAR, "清空列表", true, RemoveAllRows},
     MenuEntry{IDM_WITH_FILE_NAME, "带文件名", false, ToggleWithFileName},

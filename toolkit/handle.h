@@ -75,3 +75,11 @@ using LocalMemory = UniqueHandle<LocalMemoryTraits>;
 using RegistryKey = UniqueHandle<RegistryKeyTraits>;
 using MenuHandle = UniqueHandle<MenuHandleTraits>;
 using CoTaskMemory = UniqueHandle<CoTaskMemoryTraits>;
+
+// An open file, which CreateFileW reports failed with INVALID_HANDLE_VALUE, not null.
+struct FileHandleTraits {
+    using Type = HANDLE;
+    static Type Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(Type h) { ::CloseHandle(h); }
+};
+using FileHandle = UniqueHandle<FileHandleTraits>;

@@ -8,29 +8,9 @@
 #include "app/main_window.h"
 #include "operations/rename.h"
 #include "tests/operations/rename_support.h"
-#include "tests/support/main_window_fixture.h"
-#include "toolkit/enumerate.h"
+#include "tests/support/batch_run_fixture.h"
 
 namespace {
-
-// Content -> path relative to the root, for every file: each fixture file has
-// distinct content, so this shows where each one went and that none was lost.
-std::map<std::string, Text> Snapshot(const TempDir& root) {
-    std::map<std::string, Text> where;
-    for (const Text& relative : ListTree(root.Path())) {
-        const auto [slot, fresh] = where.emplace(ReadFileBytes(root / relative), relative);
-        EXPECT_TRUE(fresh) << "two files hold the content of " << relative;
-    }
-    return where;
-}
-
-// The order in which the walk meets the files of a row, relative to `root`.
-std::vector<Text> WalkOrder(const TempDir& root, const Text& row) {
-    TextArray files;
-    EnumerateFiles(root / row, "*.*", files, true, true);
-    for (Text& file : files) file.erase(0, root.Path().size() + 1);
-    return files;
-}
 
 // True when every element of `part` appears in `whole`, in the same order.
 bool InOrderWithin(const std::vector<Text>& part, const std::vector<Text>& whole) {
@@ -45,70 +25,11 @@ bool InOrderWithin(const std::vector<Text>& part, const std::vector<Text>& whole
 
 }  // namespace
 
-// Records what the run shows: captions, progress positions, list moves.
-class RenameRunTest : public MainWindowTest {
+// Runs the renaming over the rows the test listed.
+class RenameRunTest : public BatchRunTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        SetWindowSubclass(window_, &RecordCaption, 1, reinterpret_cast<DWORD_PTR>(this));
-        SetWindowSubclass(ProgressBarHandle(), &RecordProgress, 1, reinterpret_cast<DWORD_PTR>(this));
-        SetWindowSubclass(DirectoryListHandle(), &RecordListMove, 1, reinterpret_cast<DWORD_PTR>(this));
-    }
-
-    void TearDown() override {
-        if (IsWindow(window_)) {
-            RemoveWindowSubclass(window_, &RecordCaption, 1);
-            RemoveWindowSubclass(ProgressBarHandle(), &RecordProgress, 1);
-            RemoveWindowSubclass(DirectoryListHandle(), &RecordListMove, 1);
-        }
-        MainWindowTest::TearDown();
-    }
-
-    void Run() const { SendMessageA(window_, WM_COMMAND, IDM_RENAME, 0); }
-    void ToggleWithFileName() const { SendMessageA(window_, WM_COMMAND, IDM_WITH_FILE_NAME, 0); }
-    void AddRow(const Text& relative) const { AddDirectoryRow(root_ / relative); }
-
-    static Text Caption(HWND window) {
-        char text[256] = {};
-        GetWindowTextA(window, text, sizeof text);
-        return text;
-    }
-
-    TempDir root_;
-    std::vector<Text> captions_;
-    std::vector<int> positions_;
-    std::vector<int> listTops_;
-    // Runs inside the walk, right after each caption is shown.
-    std::function<void()> onCaption_;
-
-private:
-    static LRESULT CALLBACK RecordCaption(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                          DWORD_PTR self) {
-        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-        if (message == WM_SETTEXT) {
-            auto* test = reinterpret_cast<RenameRunTest*>(self);
-            test->captions_.push_back(Caption(window));
-            if (test->onCaption_) test->onCaption_();
-        }
-        return result;
-    }
-
-    static LRESULT CALLBACK RecordProgress(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                           DWORD_PTR self) {
-        if (message == PBM_SETPOS) reinterpret_cast<RenameRunTest*>(self)->positions_.push_back(int(wParam));
-        return DefSubclassProc(window, message, wParam, lParam);
-    }
-
-    static LRESULT CALLBACK RecordListMove(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                           DWORD_PTR self) {
-        if (message == WM_WINDOWPOSCHANGED) {
-            const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-            auto& tops = reinterpret_cast<RenameRunTest*>(self)->listTops_;
-            if (!(position->flags & SWP_NOMOVE) && (tops.empty() || tops.back() != position->y))
-                tops.push_back(position->y);
-        }
-        return DefSubclassProc(window, message, wParam, lParam);
-    }
+    void Run() const { RunCommand(IDM_RENAME); }
+    void ToggleWithFileName() const { RunCommand(IDM_WITH_FILE_NAME); }
 };
 
 struct FixtureFile {
