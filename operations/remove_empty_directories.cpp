@@ -140,8 +140,9 @@ TextArray SubdirectoryNames(const Text& base, StopCheck stop) {
 // Removes what is empty beneath one listed directory, or the directory itself.
 void RemoveEmptyBeneath(int row, const Text& path) {
     if (FolderSize(path) == 0) {
-        DeleteTree(path, BatchFrame::ShouldStop);
-        SetCellText(row, kStatusColumn, kRemovedStatus);
+        // "ok" only for a directory that is gone: one whose file gained data
+        // or is still being written stays, and must not read as removed.
+        if (DeleteTree(path, BatchFrame::ShouldStop)) SetCellText(row, kStatusColumn, kRemovedStatus);
         return;
     }
     TextArray subdirectories;

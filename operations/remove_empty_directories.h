@@ -8,7 +8,7 @@
 
 // The command "遍历删除空目录": removes every directory beneath each listed
 // directory whose files add up to 0 bytes; a listed directory that does is
-// removed itself and its row marked "ok".
+// removed itself and, once it is gone, its row marked "ok".
 void RemoveEmptyDirectories();
 
 // Total size of the files beneath `path` at any depth, hidden and system ones

@@ -8,6 +8,7 @@
 #include "tests/support/batch_run_fixture.h"
 #include "tests/support/disk_tools.h"
 #include "tests/support/file_system_tools.h"
+#include "toolkit/handle.h"
 
 namespace {
 
@@ -122,6 +123,20 @@ TEST_F(RemoveEmptyRunTest, LinkedFoldersAreLeftAlone) {
     EXPECT_EQ(ListEntries(root_.Path()), (std::vector<Text>{"d\\", "d\\data", "d\\sub\\", "d\\sub\\out\\",
                                                             "d\\sub\\zero", "e\\", "e\\back\\", "whole\\"}));
     for (int row = 0; row < 3; ++row) EXPECT_EQ(Status(row), "") << row;
+}
+
+// Measured empty, but its zero-byte file is still being written: the listed
+// directory stays, and its row must not claim it was removed.
+TEST_F(RemoveEmptyRunTest, AListedDirectoryThatStaysIsNotMarked) {
+    root_.MakeFile("d\\writing");
+    const FileHandle writer(CreateFileA((root_ / "d\\writing").c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
+    ASSERT_TRUE(writer);
+    AddRow("d");
+    Run();
+    EXPECT_EQ(ListEntries(root_.Path()), (std::vector<Text>{"d\\", "d\\writing"}));
+    EXPECT_EQ(Status(0), "");
 }
 
 TEST_F(RemoveEmptyRunTest, ThreeRowsShowProgressAndCaptionsInOrder) {

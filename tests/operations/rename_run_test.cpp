@@ -10,6 +10,21 @@
 #include "tests/operations/rename_support.h"
 #include "tests/support/batch_run_fixture.h"
 
+namespace {
+
+// True when every element of `part` appears in `whole`, in the same order.
+bool InOrderWithin(const std::vector<Text>& part, const std::vector<Text>& whole) {
+    auto next = whole.begin();
+    for (const Text& element : part) {
+        next = std::find(next, whole.end(), element);
+        if (next == whole.end()) return false;
+        ++next;
+    }
+    return true;
+}
+
+}  // namespace
+
 // Runs the renaming over the rows the test listed.
 class RenameRunTest : public BatchRunTest {
 protected:
@@ -55,7 +70,11 @@ TEST_P(RenameModeTest, NamesEveryFileAfterItsDirectoryNumberedWithinItsRow) {
             file.folder + "\\" + file.folderName + std::to_string(n) + (withFileName ? file.name : file.extension);
     }
     EXPECT_EQ(Snapshot(root_), expected);
-    EXPECT_EQ(captions_, (std::vector<Text>{"进度：1:4", "进度：2:4", "进度：3:4", "进度：4:4", "进度：1:1"}));
+    // Captions come at a reader's pace: in order, each row's first and last always.
+    const std::vector<Text> every{"进度：1:4", "进度：2:4", "进度：3:4", "进度：4:4", "进度：1:1"};
+    EXPECT_TRUE(InOrderWithin(captions_, every)) << testing::PrintToString(captions_);
+    for (const char* always : {"进度：1:4", "进度：4:4", "进度：1:1"})
+        EXPECT_EQ(std::count(captions_.begin(), captions_.end(), always), 1) << always;
     EXPECT_EQ(positions_, (std::vector<int>{500, 1000}));
     EXPECT_EQ(listTops_, (std::vector<int>{20, 0}));
     EXPECT_EQ(Caption(window_), "进度：1:1");
@@ -233,12 +252,11 @@ TEST_P(CloseDuringRunTest, EndsTheRunThenClosesTheWindow) {
     AddRow("s");
     const std::vector<Text> order = WalkOrder(root_, "r");
     ASSERT_EQ(order.size(), 3u);
-    int renamed = 0;
     if (c.afterFile == 0) {
         c.close();
     } else {
         onCaption_ = [&] {
-            if (++renamed == c.afterFile) c.close();
+            if (captions_.back() == "进度：" + std::to_string(c.afterFile) + ":3") c.close();
         };
     }
     Run();
@@ -278,19 +296,26 @@ TEST_F(RenameRunTest, ACloseInTheMiddleOfALongRowStopsItSoonAfter) {
     for (int i = 0; i < kFiles; ++i) root_.MakeFile("r\\f" + std::to_string(i) + ".txt", std::to_string(i));
     AddRow("r");
     AddRow("r");
-    int renamed = 0;
+    int closedAt = 0;
     onCaption_ = [&] {
-        if (++renamed == kCloseAt) PostMessageA(window_, WM_CLOSE, 0, 0);
+        // "进度：j:2000": j files are renamed.
+        const int done = std::stoi(captions_.back().substr(Text("进度：").size()));
+        if (closedAt == 0 && done >= kCloseAt) {
+            closedAt = done;
+            PostMessageA(window_, WM_CLOSE, 0, 0);
+        }
     };
     Run();
 
     EXPECT_FALSE(IsWindow(window_));
-    EXPECT_GE(renamed, kCloseAt);
-    EXPECT_LT(renamed, kFiles / 2) << "the close waited for the row";
+    ASSERT_GE(closedAt, kCloseAt);
     // Nothing lost: every file is there, renamed or as it was.
     const std::vector<Text> after = ListTree(root_ / "r");
     ASSERT_EQ(after.size(), static_cast<size_t>(kFiles));
-    const auto renamedFiles = std::count_if(after.begin(), after.end(),
-                                            [](const Text& name) { return name.starts_with("r") && name != "r"; });
-    EXPECT_EQ(renamedFiles, renamed);
+    const auto renamed = std::count_if(after.begin(), after.end(),
+                                       [](const Text& name) { return name.starts_with("r") && name != "r"; });
+    EXPECT_GE(renamed, closedAt);
+    EXPECT_LT(renamed, kFiles / 2) << "the close waited for the row";
+    EXPECT_EQ(captions_.back(), "进度：" + std::to_string(renamed) + ":" + std::to_string(kFiles))
+        << "the caption shows the last file renamed";
 }
