@@ -20,6 +20,7 @@
 #include "bench/fixtures.h"
 #include "toolkit/enumerate.h"
 #include "toolkit/paths.h"
+#include "toolkit/text.h"
 
 namespace {
 
@@ -207,12 +208,21 @@ void MakeClassifyFixture(const std::wstring& row, int files) {
         MakeFile(row + L"\\d" + std::to_wstring(file % 10) + L"\\f" + std::to_wstring(file) + extensions[file % 10], 1);
 }
 
-Row Classify(const ProgramWindow& program, const std::wstring& row, int files) {
+// What one prescribed 10 ms pause really lasts here: the platform's timer
+// wakes a little late, and that is not our work.
+double MeasuredPauseSeconds() {
+    constexpr int kPauses = 100;
+    return MedianTime([] {},
+                      [] {
+                          for (int pause = 0; pause < kPauses; ++pause) DelayPumping(10);
+                      }) /
+           kPauses;
+}
+
+std::vector<Row> Classify(const ProgramWindow& program, const std::wstring& row, int files) {
     WriteCategories();
     const auto setup = [&] { MakeClassifyFixture(row, files); };
-    // Pauses: one per moved file, and one per row in the final removal pass.
-    const double pauses = kPauseSeconds * (files + 1);
-    const double ours = MedianTime(setup, [&] { program.Run(IDM_CLASSIFY, row); }) - pauses;
+    const double total = MedianTime(setup, [&] { program.Run(IDM_CLASSIFY, row); });
     const double raw = MedianTime(setup, [&] {
         std::vector<std::wstring> found;
         RawWalk(row, found);
@@ -223,13 +233,16 @@ Row Classify(const ProgramWindow& program, const std::wstring& row, int files) {
             MoveFileA(Narrow(file).c_str(), Narrow(folder + L"\\" + name).c_str());
         }
     });
-    const double perFile = ours / files * 1000;
-    return {"classify " + std::to_string(files) + " files (command), beyond the pauses",
-            Format("%.3f ms/file", perFile),
-            Format("%.3f ms/file", raw / files * 1000),
-            "-",
-            "<= 1 ms/file",
-            perFile <= 1.0};
+    // Pauses: one per moved file, and one per row in the final removal pass.
+    const int pauses = files + 1;
+    const double pause = MeasuredPauseSeconds();
+    const double perFile = (total - pause * pauses) / files * 1000;
+    const double perFileNominal = (total - kPauseSeconds * pauses) / files * 1000;
+    const std::string workload = "classify " + std::to_string(files) + " files (command)";
+    return {{workload + ", beyond the pauses", Format("%.3f ms/file", perFile),
+             Format("%.3f ms/file", raw / files * 1000), "-", "<= 1 ms/file", perFile <= 1.0},
+            {"  the same beyond a nominal 10 ms (a pause lasts " + Format("%.2f ms here)", pause * 1000),
+             Format("%.3f ms/file", perFileNominal), "-", "-", "-", true}};
 }
 
 // `chains` chains of `depth` folders that hold nothing but a zero-byte file at
@@ -358,7 +371,10 @@ void PrintTable(const std::vector<Row>& rows) {
     std::printf("%-60s %16s %16s %12s %14s %s\n", "workload", "ours", "baseline", "ratio", "target", "met");
     for (const Row& row : rows)
         std::printf("%-60s %16s %16s %12s %14s %s\n", row.workload.c_str(), row.ours.c_str(), row.baseline.c_str(),
-                    row.ratio.c_str(), row.target.c_str(), row.met ? "yes" : "NO");
+                    row.ratio.c_str(), row.target.c_str(),
+                    row.target == "-" ? "-"
+                    : row.met         ? "yes"
+                                      : "NO");
 }
 
 // The child of the memory workload: lists the tree, answers its peak working set in KiB.
@@ -400,7 +416,8 @@ int wmain(int argc, wchar_t** argv) {
         const BenchFolder row(L"row");
         if (wanted(L"rename"))
             for (Row& result : Rename(program, row.Path(), 10000)) rows.push_back(std::move(result));
-        if (wanted(L"classify")) rows.push_back(Classify(program, row.Path(), 2000));
+        if (wanted(L"classify"))
+            for (Row& result : Classify(program, row.Path(), 2000)) rows.push_back(std::move(result));
         if (wanted(L"remove")) rows.push_back(RemoveEmpty(program, row.Path(), 400, 5));
     }
     if (wanted(L"startup")) rows.push_back(StartUp());

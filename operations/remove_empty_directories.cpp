@@ -17,7 +17,6 @@
 namespace {
 
 constexpr char kRemovingCaption[] = "正在删除空目录....";
-constexpr char kProgramTitle[] = "Sorvane";
 constexpr char kRemovedStatus[] = "ok";
 constexpr int kStatusColumn = 2;
 
@@ -167,7 +166,7 @@ void RemoveEmptyDirectories() {
         if (const auto path = BatchFrame::RowPath(i - 1)) RemoveEmptyBeneath(i - 1, *path);
         DelayPumping(10);
     }
-    SetCaption(kProgramTitle);
+    RestoreCaption();
 }
 
 int64_t FolderSize(const Text& path) {
