@@ -58,7 +58,7 @@ void AddDroppedRow(const char* path) { AddDirectoryRow(Text(path)); }
 
 // The main window's creation work, run once its list exists.
 void OnMainWindowCreated(HWND /*window*/, HWND list) {
-    if (dropTarget) dropTarget->Register(list, AddDroppedRow);
+    RegisterDropTarget(list);
     SelectSkin(8);
 }
 
@@ -96,6 +96,9 @@ const Text& ExecutableFileName() { return executableFileName; }
 
 void CreateDropTarget() { dropTarget = std::make_unique<DropTarget>(); }
 void DestroyDropTarget() { dropTarget.reset(); }
+void RegisterDropTarget(HWND list) {
+    if (dropTarget) dropTarget->Register(list, AddDroppedRow);
+}
 
 MainWindowWiring ApplicationWiring() { return {MenuCommands(), OnMainWindowCreated}; }
 

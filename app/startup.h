@@ -22,5 +22,7 @@ const Text& ExecutableFileName();
 // The process's one drop target: made at start-up, destroyed by the exit routine.
 void CreateDropTarget();
 void DestroyDropTarget();
+// Registers the drop target on the main window's list: every drop appends rows.
+void RegisterDropTarget(HWND list);
 // What start-up hands the main window: the menu's commands and its creation work.
 MainWindowWiring ApplicationWiring();
