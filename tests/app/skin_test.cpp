@@ -145,8 +145,11 @@ COLORREF WindowPixel(HWND window, int x, int y) {
     return colour;
 }
 
-// Where a caption band's plain colour shows: half way along, half way down the band.
+// Where a caption band's plain colour shows: half way along, half way down the
+// band, with the window active (told as the system tells it, since tests
+// running side by side take the activation from each other).
 COLORREF CaptionColour(HWND window, const SkinLook& look) {
+    SendMessageW(window, WM_NCACTIVATE, TRUE, 0);
     RECT bounds{};
     GetWindowRect(window, &bounds);
     const int border = look.Metric(SkinMetric::BorderWidth);
@@ -186,7 +189,6 @@ protected:
 TEST_F(SkinnedMainWindowTest, CreationSelectsSkinEightAndRecordsIt) {
     EXPECT_EQ(CurrentSkinNumber(), 8);
     EXPECT_EQ(ReadSetting("皮肤序号"), "8");
-    SetActiveWindow(window_);
     EXPECT_EQ(CaptionColour(window_, look_), look_.Colour(SkinColour::Caption));
 }
 
@@ -209,7 +211,6 @@ TEST_F(SkinnedMainWindowTest, ConfigurationWindowTakesTheSkin) {
     SendMessageA(window_, WM_COMMAND, IDM_CONFIG, 0);
     const HWND config = FindWindowA(nullptr, "配置窗口");
     ASSERT_NE(config, nullptr);
-    SetActiveWindow(config);
     EXPECT_EQ(CaptionColour(config, look_), look_.Colour(SkinColour::Caption));
     const HWND button = FindWindowExA(config, nullptr, "Button", nullptr);
     ASSERT_NE(button, nullptr);

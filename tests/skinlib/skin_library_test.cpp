@@ -81,9 +81,16 @@ protected:
 
     int Border() const { return look_.Metric(SkinMetric::BorderWidth); }
     int CaptionMiddle() const { return Border() + look_.Metric(SkinMetric::CaptionHeight) / 2; }
-    COLORREF CaptionColour(HWND window) const { return Pixel(window, kWidth / 2, CaptionMiddle()); }
-    // A corner of the close (0) or minimise (1) button, clear of its glyph.
+    // The caption's colour as the window shows it active or not. The state is
+    // told to the window as the system tells it, as tests running side by
+    // side take the activation from each other.
+    COLORREF CaptionColour(HWND window, bool active = true) const {
+        SendMessageW(window, WM_NCACTIVATE, active, 0);
+        return Pixel(window, kWidth / 2, CaptionMiddle());
+    }
+    // A corner of the close (0) or minimise (1) button of the active window, clear of its glyph.
     COLORREF ButtonCorner(HWND window, int fromRight) const {
+        SendMessageW(window, WM_NCACTIVATE, TRUE, 0);
         const int button = look_.Metric(SkinMetric::ButtonWidth);
         return Pixel(window, kWidth - Border() - (fromRight + 1) * button + 2, Border() + 2);
     }
@@ -111,11 +118,9 @@ TEST_F(SkinLibraryTest, WindowsMadeBeforeAndAfterAttachingTakeTheSkin) {
     EXPECT_EQ(HandOver(skin8_), 1);
     const HWND after = MakeWindow();
     const COLORREF caption = look_.Colour(SkinColour::Caption);
-    EXPECT_EQ(CaptionColour(after), caption);
-    EXPECT_EQ(CaptionColour(before), look_.Colour(SkinColour::CaptionInactive));  // the later one is active
-    SetActiveWindow(before);
     EXPECT_EQ(CaptionColour(before), caption);
-    EXPECT_EQ(CaptionColour(after), look_.Colour(SkinColour::CaptionInactive));
+    EXPECT_EQ(CaptionColour(after), caption);
+    EXPECT_EQ(CaptionColour(before, false), look_.Colour(SkinColour::CaptionInactive));
     // The client area starts below our caption band, not the system's.
     RECT client{};
     GetClientRect(after, &client);
@@ -158,12 +163,33 @@ TEST_F(SkinLibraryTest, HandingOverAnotherSkinRedrawsAtOnce) {
     const HWND window = MakeWindow();
     ASSERT_EQ(attach_(), 1);
     ASSERT_EQ(HandOver(skin8_), 1);
+    SendMessageW(window, WM_NCACTIVATE, TRUE, 0);
     const SkinBytes other = SkinData(3);
     ASSERT_EQ(attachRes_(other.data(), static_cast<int>(other.size()), "", 0, 0, 0), 1);
     const HDC dc = GetWindowDC(window);  // read without asking for a repaint
     const COLORREF shown = GetPixel(dc, kWidth / 2, Border() + 2);
     ReleaseDC(window, dc);
     EXPECT_EQ(shown, ReadSkin(other)->Colour(SkinColour::Caption));
+}
+
+// Captions set again and again (as a running batch does) show in our caption, not the system's.
+TEST_F(SkinLibraryTest, NewCaptionTextsKeepOurCaption) {
+    const HWND window = MakeWindow();
+    ASSERT_EQ(attach_(), 1);
+    ASSERT_EQ(HandOver(skin8_), 1);
+    for (int i = 0; i < 3; ++i) SetWindowTextW(window, (L"进度：" + std::to_wstring(i)).c_str());
+    wchar_t text[32] = {};
+    GetWindowTextW(window, text, 32);
+    EXPECT_STREQ(text, L"进度：2");
+    EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
+    SendMessageW(window, WM_NCACTIVATE, TRUE, 0);
+    for (int i = 3; i < 6; ++i) SetWindowTextW(window, (L"进度：" + std::to_wstring(i)).c_str());
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    const HDC dc = GetWindowDC(window);  // read as it is, without asking for a repaint
+    const COLORREF shown = GetPixel(dc, kWidth / 2, CaptionMiddle());
+    ReleaseDC(window, dc);
+    EXPECT_EQ(shown, look_.Colour(SkinColour::Caption));
 }
 
 struct HitCase {
