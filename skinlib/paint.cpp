@@ -7,6 +7,7 @@
 #include <string>
 
 #include "toolkit/handle.h"
+#include "toolkit/lookup.h"
 
 namespace {
 
@@ -53,10 +54,9 @@ void Outline(HDC dc, RECT rect, int width, COLORREF colour) {
     }
 }
 
+// Windows before 10 have no DPI per window: theirs is the system's, 96 for the programs we skin.
 UINT DpiOfWindow(HWND window) {
-    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-    static const auto getDpi = reinterpret_cast<GetDpiForWindowFunction>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    static const auto getDpi = LookUpRoutine<UINT(WINAPI*)(HWND)>("user32.dll", "GetDpiForWindow");
     const UINT dpi = getDpi ? getDpi(window) : 0;
     return dpi ? dpi : 96;
 }

@@ -13,6 +13,7 @@
 #include "skinlib/paint.h"
 #include "skinlib/skin_format.h"
 #include "toolkit/handle.h"
+#include "toolkit/lookup.h"
 
 namespace {
 
@@ -100,9 +101,7 @@ bool IsPushButton(HWND button) {
 void LetUsDrawTheFrame(HWND window) {
     using SetAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
     static const HMODULE dwm = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    static const auto set =
-        dwm ? reinterpret_cast<SetAttribute>(reinterpret_cast<void (*)()>(GetProcAddress(dwm, "DwmSetWindowAttribute")))
-            : nullptr;
+    static const auto set = dwm ? LookUpRoutine<SetAttribute>("dwmapi.dll", "DwmSetWindowAttribute") : nullptr;
     constexpr DWORD kNonClientRenderingPolicy = 2;  // DWMWA_NCRENDERING_POLICY
     constexpr DWORD kDisabled = 1;                  // DWMNCRP_DISABLED
     if (set) set(window, kNonClientRenderingPolicy, &kDisabled, sizeof(kDisabled));

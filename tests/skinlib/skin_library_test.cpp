@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cctype>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,37 @@ TEST_F(SkinLibraryTest, ClickOnMinimiseMinimisesAndOnCloseCloses) {
     ShowWindow(window, SW_RESTORE);
     click(0);
     EXPECT_FALSE(IsWindow(window));
+}
+
+// The names of the DLLs a program file imports, read from its import table.
+std::set<std::string> ImportedLibraries(const Text& path, WORD& machine) {
+    const HMODULE image = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    std::set<std::string> names;
+    if (!image) return names;
+    // Mapped as an image: the handle's low bits only mark it as a resource mapping.
+    const auto* base = reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(image) & ~ULONG_PTR{3});
+    const auto& dos = *reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto& nt = *reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos.e_lfanew);
+    machine = nt.FileHeader.Machine;
+    const IMAGE_DATA_DIRECTORY& imports = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         imports.VirtualAddress && entry->Name; ++entry) {
+        std::string name = reinterpret_cast<const char*>(base + entry->Name);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        names.insert(name);
+    }
+    FreeLibrary(image);
+    return names;
+}
+
+// Linked statically: it runs where only Windows is, without a DLL of ours or of the compiler's.
+TEST(SkinLibraryFileTest, Is64BitAndImportsOnlyLibrariesOfTheSystem) {
+    WORD machine = 0;
+    const std::set<std::string> imported = ImportedLibraries(BuiltFilePath("SkinH_EL.dll"), machine);
+    EXPECT_EQ(machine, IMAGE_FILE_MACHINE_AMD64);
+    const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "msvcrt.dll"};
+    ASSERT_FALSE(imported.empty());
+    for (const std::string& name : imported) EXPECT_TRUE(system.contains(name)) << name;
 }
 
 }  // namespace
