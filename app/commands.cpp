@@ -5,7 +5,9 @@
 
 #include <array>
 
+#include "operations/classify.h"
 #include "operations/config_window.h"
+#include "operations/remove_empty_directories.h"
 #include "operations/rename.h"
 #include "sources/load_subdirectories.h"
 
@@ -19,13 +21,13 @@ void OpenAboutPage() { ShellExecuteA(nullptr, "open", kAboutAddress, nullptr, nu
 constexpr MenuEntry kSeparator{0, nullptr, false, nullptr};
 constexpr std::array kMenu{
     MenuEntry{IDM_RENAME, "遍历开始更名", true, RenameAfterDirectory},
-    MenuEntry{IDM_REMOVE_EMPTY, "遍历删除空目录", true, nullptr},
+    MenuEntry{IDM_REMOVE_EMPTY, "遍历删除空目录", true, RemoveEmptyDirectories},
     kSeparator,
     MenuEntry{IDM_CLEAR, "清空列表", true, RemoveAllRows},
     MenuEntry{IDM_WITH_FILE_NAME, "带文件名", false, ToggleWithFileName},
     MenuEntry{IDM_LOAD, "加载子目录", true, LoadSubdirectories},
     kSeparator,
-    MenuEntry{IDM_CLASSIFY, "遍历一键归类", true, nullptr},
+    MenuEntry{IDM_CLASSIFY, "遍历一键归类", true, ClassifyByExtension},
     MenuEntry{IDM_CONFIG, "分类配置", false, OpenConfigWindow},
     MenuEntry{IDM_ABOUT, "关于", false, OpenAboutPage},
 };

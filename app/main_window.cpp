@@ -364,6 +364,8 @@ void SetCaption(const Text& caption) {
     if (mainWindow) SetWindowTextA(mainWindow, caption.c_str());
 }
 
+void RestoreCaption() { SetCaption(kCaption); }
+
 void SetProgress(int position) {
     if (const HWND bar = ProgressBarHandle())
         SendMessageA(bar, PBM_SETPOS, std::clamp(position, 0, kProgressMaximum), 0);

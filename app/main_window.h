@@ -51,6 +51,7 @@ void RemoveAllRows();
 int AppendRow();  // index of the new empty row, or -1
 void SetListTop(int top);
 void SetCaption(const Text& caption);
+void RestoreCaption();           // the program's title
 void SetProgress(int position);  // clamped to 0..1000
 bool WithFileName();
 void ToggleWithFileName();

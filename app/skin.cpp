@@ -49,7 +49,7 @@ void WriteReplacing(const Text& path, SkinBytes bytes) {
     const std::wstring partial = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".partial";
     bool written = false;
     {
-        const KernelHandle file(
+        const FileHandle file(
             CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return;
         DWORD count = 0;

@@ -40,13 +40,15 @@ Text ProgressCaption(int done, int total) { return "进度：" + std::to_string(
 bool RenameRow(const Text& directory) {
     TextArray files;
     const int count = EnumerateFiles(directory, "*.*", files, true, true, BatchFrame::ShouldStop);
-    for (int j = 1; j <= count; ++j) {
-        if (BatchFrame::ShouldStop()) return false;
-        const Text& oldPath = files[j - 1];
-        RenameIfValid(oldPath, BuildNewPath(oldPath, j, WithFileName()));
-        SetCaption(ProgressCaption(j, count));
+    UpdatePace captionPace;
+    int done = 0;
+    while (done < count && !BatchFrame::ShouldStop()) {
+        const Text& oldPath = files[done++];
+        RenameIfValid(oldPath, BuildNewPath(oldPath, done, WithFileName()));
+        if (captionPace.Offer()) SetCaption(ProgressCaption(done, count));
         PumpMessagesAtPace();
     }
+    if (captionPace.TakeHeldBack()) SetCaption(ProgressCaption(done, count));
     return !BatchFrame::ShouldStop();
 }
 

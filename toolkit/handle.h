@@ -90,3 +90,11 @@ using MenuHandle = UniqueHandle<MenuHandleTraits>;
 using CoTaskMemory = UniqueHandle<CoTaskMemoryTraits>;
 using GdiObject = UniqueHandle<GdiObjectTraits>;
 using MemoryDc = UniqueHandle<MemoryDcTraits>;
+
+// An open file, which CreateFileW reports failed with INVALID_HANDLE_VALUE, not null.
+struct FileHandleTraits {
+    using Type = HANDLE;
+    static Type Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(Type h) { ::CloseHandle(h); }
+};
+using FileHandle = UniqueHandle<FileHandleTraits>;

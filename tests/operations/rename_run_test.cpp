@@ -8,96 +8,28 @@
 #include "app/main_window.h"
 #include "operations/rename.h"
 #include "tests/operations/rename_support.h"
-#include "tests/support/main_window_fixture.h"
-#include "toolkit/enumerate.h"
+#include "tests/support/batch_run_fixture.h"
 
 namespace {
 
-// Content -> path relative to the root, for every file: each fixture file has
-// distinct content, so this shows where each one went and that none was lost.
-std::map<std::string, Text> Snapshot(const TempDir& root) {
-    std::map<std::string, Text> where;
-    for (const Text& relative : ListTree(root.Path())) {
-        const auto [slot, fresh] = where.emplace(ReadFileBytes(root / relative), relative);
-        EXPECT_TRUE(fresh) << "two files hold the content of " << relative;
+// True when every element of `part` appears in `whole`, in the same order.
+bool InOrderWithin(const std::vector<Text>& part, const std::vector<Text>& whole) {
+    auto next = whole.begin();
+    for (const Text& element : part) {
+        next = std::find(next, whole.end(), element);
+        if (next == whole.end()) return false;
+        ++next;
     }
-    return where;
-}
-
-// The order in which the walk meets the files of a row, relative to `root`.
-std::vector<Text> WalkOrder(const TempDir& root, const Text& row) {
-    TextArray files;
-    EnumerateFiles(root / row, "*.*", files, true, true);
-    for (Text& file : files) file.erase(0, root.Path().size() + 1);
-    return files;
+    return true;
 }
 
 }  // namespace
 
-// Records what the run shows: captions, progress positions, list moves.
-class RenameRunTest : public MainWindowTest {
+// Runs the renaming over the rows the test listed.
+class RenameRunTest : public BatchRunTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        SetWindowSubclass(window_, &RecordCaption, 1, reinterpret_cast<DWORD_PTR>(this));
-        SetWindowSubclass(ProgressBarHandle(), &RecordProgress, 1, reinterpret_cast<DWORD_PTR>(this));
-        SetWindowSubclass(DirectoryListHandle(), &RecordListMove, 1, reinterpret_cast<DWORD_PTR>(this));
-    }
-
-    void TearDown() override {
-        if (IsWindow(window_)) {
-            RemoveWindowSubclass(window_, &RecordCaption, 1);
-            RemoveWindowSubclass(ProgressBarHandle(), &RecordProgress, 1);
-            RemoveWindowSubclass(DirectoryListHandle(), &RecordListMove, 1);
-        }
-        MainWindowTest::TearDown();
-    }
-
-    void Run() const { SendMessageA(window_, WM_COMMAND, IDM_RENAME, 0); }
-    void ToggleWithFileName() const { SendMessageA(window_, WM_COMMAND, IDM_WITH_FILE_NAME, 0); }
-    void AddRow(const Text& relative) const { AddDirectoryRow(root_ / relative); }
-
-    static Text Caption(HWND window) {
-        char text[256] = {};
-        GetWindowTextA(window, text, sizeof text);
-        return text;
-    }
-
-    TempDir root_;
-    std::vector<Text> captions_;
-    std::vector<int> positions_;
-    std::vector<int> listTops_;
-    // Runs inside the walk, right after each caption is shown.
-    std::function<void()> onCaption_;
-
-private:
-    static LRESULT CALLBACK RecordCaption(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                          DWORD_PTR self) {
-        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-        if (message == WM_SETTEXT) {
-            auto* test = reinterpret_cast<RenameRunTest*>(self);
-            test->captions_.push_back(Caption(window));
-            if (test->onCaption_) test->onCaption_();
-        }
-        return result;
-    }
-
-    static LRESULT CALLBACK RecordProgress(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                           DWORD_PTR self) {
-        if (message == PBM_SETPOS) reinterpret_cast<RenameRunTest*>(self)->positions_.push_back(int(wParam));
-        return DefSubclassProc(window, message, wParam, lParam);
-    }
-
-    static LRESULT CALLBACK RecordListMove(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                           DWORD_PTR self) {
-        if (message == WM_WINDOWPOSCHANGED) {
-            const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-            auto& tops = reinterpret_cast<RenameRunTest*>(self)->listTops_;
-            if (!(position->flags & SWP_NOMOVE) && (tops.empty() || tops.back() != position->y))
-                tops.push_back(position->y);
-        }
-        return DefSubclassProc(window, message, wParam, lParam);
-    }
+    void Run() const { RunCommand(IDM_RENAME); }
+    void ToggleWithFileName() const { RunCommand(IDM_WITH_FILE_NAME); }
 };
 
 struct FixtureFile {
@@ -138,7 +70,11 @@ TEST_P(RenameModeTest, NamesEveryFileAfterItsDirectoryNumberedWithinItsRow) {
             file.folder + "\\" + file.folderName + std::to_string(n) + (withFileName ? file.name : file.extension);
     }
     EXPECT_EQ(Snapshot(root_), expected);
-    EXPECT_EQ(captions_, (std::vector<Text>{"进度：1:4", "进度：2:4", "进度：3:4", "进度：4:4", "进度：1:1"}));
+    // Captions come at a reader's pace: in order, each row's first and last always.
+    const std::vector<Text> every{"进度：1:4", "进度：2:4", "进度：3:4", "进度：4:4", "进度：1:1"};
+    EXPECT_TRUE(InOrderWithin(captions_, every)) << testing::PrintToString(captions_);
+    for (const char* always : {"进度：1:4", "进度：4:4", "进度：1:1"})
+        EXPECT_EQ(std::count(captions_.begin(), captions_.end(), always), 1) << always;
     EXPECT_EQ(positions_, (std::vector<int>{500, 1000}));
     EXPECT_EQ(listTops_, (std::vector<int>{20, 0}));
     EXPECT_EQ(Caption(window_), "进度：1:1");
@@ -316,12 +252,11 @@ TEST_P(CloseDuringRunTest, EndsTheRunThenClosesTheWindow) {
     AddRow("s");
     const std::vector<Text> order = WalkOrder(root_, "r");
     ASSERT_EQ(order.size(), 3u);
-    int renamed = 0;
     if (c.afterFile == 0) {
         c.close();
     } else {
         onCaption_ = [&] {
-            if (++renamed == c.afterFile) c.close();
+            if (captions_.back() == "进度：" + std::to_string(c.afterFile) + ":3") c.close();
         };
     }
     Run();
@@ -361,19 +296,26 @@ TEST_F(RenameRunTest, ACloseInTheMiddleOfALongRowStopsItSoonAfter) {
     for (int i = 0; i < kFiles; ++i) root_.MakeFile("r\\f" + std::to_string(i) + ".txt", std::to_string(i));
     AddRow("r");
     AddRow("r");
-    int renamed = 0;
+    int closedAt = 0;
     onCaption_ = [&] {
-        if (++renamed == kCloseAt) PostMessageA(window_, WM_CLOSE, 0, 0);
+        // "进度：j:2000": j files are renamed.
+        const int done = std::stoi(captions_.back().substr(Text("进度：").size()));
+        if (closedAt == 0 && done >= kCloseAt) {
+            closedAt = done;
+            PostMessageA(window_, WM_CLOSE, 0, 0);
+        }
     };
     Run();
 
     EXPECT_FALSE(IsWindow(window_));
-    EXPECT_GE(renamed, kCloseAt);
-    EXPECT_LT(renamed, kFiles / 2) << "the close waited for the row";
+    ASSERT_GE(closedAt, kCloseAt);
     // Nothing lost: every file is there, renamed or as it was.
     const std::vector<Text> after = ListTree(root_ / "r");
     ASSERT_EQ(after.size(), static_cast<size_t>(kFiles));
-    const auto renamedFiles = std::count_if(after.begin(), after.end(),
-                                            [](const Text& name) { return name.starts_with("r") && name != "r"; });
-    EXPECT_EQ(renamedFiles, renamed);
+    const auto renamed = std::count_if(after.begin(), after.end(),
+                                       [](const Text& name) { return name.starts_with("r") && name != "r"; });
+    EXPECT_GE(renamed, closedAt);
+    EXPECT_LT(renamed, kFiles / 2) << "the close waited for the row";
+    EXPECT_EQ(captions_.back(), "进度：" + std::to_string(renamed) + ":" + std::to_string(kFiles))
+        << "the caption shows the last file renamed";
 }

@@ -1,0 +1,102 @@
+// Sorting every file beneath the listed directories into category folders by extension.
+#include "operations/classify.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "app/config_store.h"
+#include "app/main_window.h"
+#include "operations/batch_frame.h"
+#include "operations/remove_empty_directories.h"
+#include "toolkit/enumerate.h"
+#include "toolkit/paths.h"
+
+namespace {
+
+constexpr char kMovingCaption[] = "移动文件中。。。。。";
+
+// Windows reads "/" as a separator too.
+TextArray Components(const Text& path) {
+    TextArray pieces, components;
+    SplitText(path, "\\", pieces);
+    for (const Text& piece : pieces) {
+        TextArray parts;
+        SplitText(piece, "/", parts);
+        components.insert(components.end(), parts.begin(), parts.end());
+    }
+    return components;
+}
+
+// "..", and the forms Windows may read as it: more dots, trailing spaces.
+bool ClimbsUp(const Text& component) {
+    return component.find_first_not_of(". ") == Text::npos && std::count(component.begin(), component.end(), '.') >= 2;
+}
+
+// False for a category that could lead outside the row directory.
+bool IsUsableCategory(const Text& category) {
+    if (category.starts_with('\\') || category.starts_with('/')) return false;
+    // A colon names a drive ("D:\x", "D:x") or a stream; no folder name holds one.
+    if (category.find(':') != Text::npos) return false;
+    for (const Text& component : Components(category))
+        if (ClimbsUp(component)) return false;
+    return true;
+}
+
+// Moves one file into the folder its extension's category names; a file
+// whose category is unusable, or whose new name is taken, stays.
+void ClassifyFile(const Text& rowPath, const Text& file) {
+    const Text extension = GetExtension(file);
+    // Read anew for every file, so a category written meanwhile applies to the
+    // files after it. ReadSetting answers an empty key with "" unread.
+    const auto folder = TargetFolder(rowPath, ReadSetting(extension), extension);
+    if (!folder) return;
+    CreateDirectoryPath(*folder);
+    // MoveFileA fails rather than replace a file that has the new path.
+    MoveFileA(file.c_str(), JoinPath(*folder, GetFileName(file, true)).c_str());
+}
+
+}  // namespace
+
+Text JoinPath(const Text& folder, const Text& name) {
+    if (name.empty() || EndsWithBackslash(folder)) return folder + name;
+    return folder + "\\" + name;
+}
+
+std::optional<Text> TargetFolder(const Text& rowPath, const Text& category, const Text& extension) {
+    if (category.empty()) return JoinPath(rowPath, TextAfter(extension, "."));
+    if (!IsUsableCategory(category)) return std::nullopt;
+    // Rebuilt from its pieces: no doubled or trailing backslash reaches the path.
+    TextArray pieces;
+    SplitText(category, "\\", pieces);
+    Text folder = rowPath;
+    for (const Text& piece : pieces) folder = JoinPath(folder, piece);
+    return folder;
+}
+
+void ClassifyDirectory(const Text& rowPath) {
+    // An empty path would stand for the current drive's root.
+    if (rowPath.empty()) return;
+    TextArray files;
+    const int count = EnumerateFiles(rowPath, "*.*", files, true, true, BatchFrame::ShouldStop);
+    if (BatchFrame::ShouldStop()) return;
+    const BatchFrame row(true);
+    SetCaption(kMovingCaption);
+    for (int i = 1; i <= count && !BatchFrame::ShouldStop(); ++i) {
+        ClassifyFile(rowPath, files[i - 1]);
+        BatchFrame::Step(i, count);
+        DelayPumping(10);
+    }
+    RestoreCaption();
+}
+
+void ClassifyByExtension() {
+    const int rows = RowCount();
+    // Keeps the batch items locked from the first row to the end of the final pass.
+    const BatchFrame frame(false);
+    for (int i = 1; i <= rows && !BatchFrame::ShouldStop(); ++i) {
+        if (const auto rowPath = BatchFrame::RowPath(i - 1)) ClassifyDirectory(*rowPath);
+    }
+    // A close asked meanwhile ends the run without the final pass.
+    if (!BatchFrame::ShouldStop()) RemoveEmptyDirectories();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Sorting every file beneath the listed directories into category folders by extension.
+#include <optional>
+
+#include "toolkit/text.h"
+
+// The command "遍历一键归类": classifies every row, then removes the folders
+// the moves left empty.
+void ClassifyByExtension();
+// Moves every file beneath `rowPath`, at any depth, into the folder directly
+// beneath it that its extension's category names. Never replaces a file.
+void ClassifyDirectory(const Text& rowPath);
+
+// The folder a file with `extension` goes to: the category under `rowPath`,
+// or else the extension without its dot, or else the row directory itself.
+// Nothing when the category could lead outside the row directory: it names
+// a drive, starts at a root, or climbs with "..".
+std::optional<Text> TargetFolder(const Text& rowPath, const Text& category, const Text& extension);
+// `name` under `folder` with exactly one backslash between them; `folder`
+// as it is when `name` is empty.
+Text JoinPath(const Text& folder, const Text& name);
