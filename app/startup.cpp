@@ -12,6 +12,7 @@
 #include "app/commands.h"
 #include "app/config_store.h"
 #include "app/main_window.h"
+#include "app/skin.h"
 #include "sources/drop_target.h"
 #include "toolkit/paths.h"
 
@@ -46,18 +47,6 @@ std::wstring ExecutablePath() {
     }
 }
 
-// The real folder of the program, entered by its wide path: a narrow one
-// would be a look-alike for a folder whose name code page 936 lacks.
-void EnterExecutableDirectory(const std::wstring& executablePath) {
-    const size_t slash = executablePath.rfind(L'\\');
-    if (slash == std::wstring::npos) return;
-    const std::wstring directory = executablePath.substr(0, slash + 1);
-    SetCurrentDirectoryW(directory.c_str());
-    executableDirectory = ExactPathText(directory);
-    if (EndsWithBackslash(executableDirectory)) executableDirectory.pop_back();
-    executableFileName = GetFileName(ExactPathText(executablePath), true);
-}
-
 // Runs once when the process ends, after the loop: the windows are gone by then.
 void ReleaseProcessValues() {
     ReleaseConfigStore();
@@ -69,7 +58,8 @@ void AddDroppedRow(const char* path) { AddDirectoryRow(Text(path)); }
 
 // The main window's creation work, run once its list exists.
 void OnMainWindowCreated(HWND /*window*/, HWND list) {
-    if (dropTarget) dropTarget->Register(list, AddDroppedRow);
+    RegisterDropTarget(list);
+    SelectSkin(8);
 }
 
 // The documents folder as an exact text; empty when it has none.
@@ -89,11 +79,26 @@ void RunMessageLoop() {
 
 }  // namespace
 
+// The real folder of the program, entered by its wide path: a narrow one
+// would be a look-alike for a folder whose name code page 936 lacks.
+void EnterExecutableDirectory(const std::wstring& executablePath) {
+    const size_t slash = executablePath.rfind(L'\\');
+    if (slash == std::wstring::npos) return;
+    const std::wstring directory = executablePath.substr(0, slash + 1);
+    SetCurrentDirectoryW(directory.c_str());
+    executableDirectory = ExactPathText(directory);
+    if (EndsWithBackslash(executableDirectory)) executableDirectory.pop_back();
+    executableFileName = GetFileName(ExactPathText(executablePath), true);
+}
+
 const Text& ExecutableDirectory() { return executableDirectory; }
 const Text& ExecutableFileName() { return executableFileName; }
 
 void CreateDropTarget() { dropTarget = std::make_unique<DropTarget>(); }
 void DestroyDropTarget() { dropTarget.reset(); }
+void RegisterDropTarget(HWND list) {
+    if (dropTarget) dropTarget->Register(list, AddDroppedRow);
+}
 
 MainWindowWiring ApplicationWiring() { return {MenuCommands(), OnMainWindowCreated}; }
 

@@ -62,6 +62,19 @@ struct MenuHandleTraits {
     static void Close(Type h) { ::DestroyMenu(h); }
 };
 
+// Pens, brushes, fonts and bitmaps.
+struct GdiObjectTraits {
+    using Type = HGDIOBJ;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type h) { ::DeleteObject(h); }
+};
+// A memory device context.
+struct MemoryDcTraits {
+    using Type = HDC;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type h) { ::DeleteDC(h); }
+};
+
 // Memory the shell hands out with the COM allocator (item lists).
 struct CoTaskMemoryTraits {
     using Type = void*;
@@ -75,6 +88,8 @@ using LocalMemory = UniqueHandle<LocalMemoryTraits>;
 using RegistryKey = UniqueHandle<RegistryKeyTraits>;
 using MenuHandle = UniqueHandle<MenuHandleTraits>;
 using CoTaskMemory = UniqueHandle<CoTaskMemoryTraits>;
+using GdiObject = UniqueHandle<GdiObjectTraits>;
+using MemoryDc = UniqueHandle<MemoryDcTraits>;
 
 // An open file, which CreateFileW reports failed with INVALID_HANDLE_VALUE, not null.
 struct FileHandleTraits {

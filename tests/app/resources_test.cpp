@@ -47,8 +47,18 @@ std::string VersionString(const std::vector<char>& info, const std::string& key)
     return std::string(text, strnlen(text, length));
 }
 
-TEST(ProgramResourcesTest, FixedVersionIsTheProjectVersionOfAnApplication) {
-    const std::vector<char> info = VersionInfo(BuiltProgramPath());
+// The program and its skin library carry the same version, each as what it is.
+struct ProgramFile {
+    const char* name;  // built beside the tests
+    const char* internalName;
+    DWORD type;
+};
+void PrintTo(const ProgramFile& file, std::ostream* out) { *out << file.name; }
+
+class ProgramResourcesTest : public testing::TestWithParam<ProgramFile> {};
+
+TEST_P(ProgramResourcesTest, FixedVersionIsTheProjectVersionOfItsKind) {
+    const std::vector<char> info = VersionInfo(BuiltFilePath(GetParam().name));
     ASSERT_FALSE(info.empty());
     void* value = nullptr;
     UINT length = 0;
@@ -60,24 +70,32 @@ TEST(ProgramResourcesTest, FixedVersionIsTheProjectVersionOfAnApplication) {
     EXPECT_EQ(fixed.dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, SORVANE_VERSION_PATCH)));
     EXPECT_EQ(fixed.dwProductVersionMS, fixed.dwFileVersionMS);
     EXPECT_EQ(fixed.dwProductVersionLS, fixed.dwFileVersionLS);
-    EXPECT_EQ(fixed.dwFileType, static_cast<DWORD>(VFT_APP));
+    EXPECT_EQ(fixed.dwFileType, GetParam().type);
     EXPECT_EQ(fixed.dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
 }
 
-TEST(ProgramResourcesTest, VersionTextsNameTheProductTheVersionAndThisFile) {
-    const std::vector<char> info = VersionInfo(BuiltProgramPath());
+TEST_P(ProgramResourcesTest, VersionTextsNameTheProductTheVersionAndThisFile) {
+    const ProgramFile& file = GetParam();
+    const std::vector<char> info = VersionInfo(BuiltFilePath(file.name));
     ASSERT_FALSE(info.empty());
     const struct {
         const char* key;
         std::string expected;
     } texts[] = {
         {"ProductName", "Sorvane"},          {"FileVersion", SORVANE_VERSION},
-        {"ProductVersion", SORVANE_VERSION}, {"OriginalFilename", "Sorvane.exe"},
-        {"InternalName", "Sorvane"},         {"LegalCopyright", "Copyright (C) 2026 Sorvane developers"},
+        {"ProductVersion", SORVANE_VERSION}, {"OriginalFilename", file.name},
+        {"InternalName", file.internalName}, {"LegalCopyright", "Copyright (C) 2026 Sorvane developers"},
     };
     for (const auto& [key, expected] : texts) EXPECT_EQ(VersionString(info, key), expected) << key;
     EXPECT_NE(VersionString(info, "FileDescription"), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, ProgramResourcesTest,
+                         testing::Values(ProgramFile{"Sorvane.exe", "Sorvane", VFT_APP},
+                                         ProgramFile{"SkinH_EL.dll", "SkinH_EL", VFT_DLL}),
+                         [](const testing::TestParamInfo<ProgramFile>& info) {
+                             return std::string(info.param.internalName);
+                         });
 
 // The program file mapped as data, as Explorer reads it: nothing of it runs.
 class ProgramFileTest : public testing::Test {

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "app/skin.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/paths.h"
 
@@ -33,46 +35,10 @@ std::string CryptoApiMd5Hex(const std::string& bytes) {
     return hex;
 }
 
-// The program's top-level window "Sorvane", waiting on the process while it starts.
-HWND WaitForProgramWindow(const PROCESS_INFORMATION& process) {
-    WaitForInputIdle(process.hProcess, 10000);
-    for (int attempt = 0; attempt < 600; ++attempt) {  // up to 30 s on a loaded machine
-        HWND window = nullptr;
-        while ((window = FindWindowExA(nullptr, window, nullptr, "Sorvane")) != nullptr) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == process.dwProcessId) return window;
-        }
-        if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) return nullptr;  // it ended instead
-    }
-    return nullptr;
-}
-
 std::string DocumentsFolder() {
     char documents[MAX_PATH] = {};
     SHGetSpecialFolderPathA(nullptr, documents, CSIDL_PERSONAL, FALSE);
     return documents;
-}
-
-// Starts the program in `workingDirectory`, closes its window, returns its exit code (99: it hung or never showed).
-DWORD RunOnceAndClose(const std::wstring& program, const std::string& workingDirectory) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = L"\"" + program + L"\"";
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        ToWideString(workingDirectory).c_str(), &startup, &process))
-        return 99;
-    const HWND window = WaitForProgramWindow(process);
-    if (window) PostMessageA(window, WM_CLOSE, 0, 0);
-    DWORD exitCode = 99;
-    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0 && window)
-        GetExitCodeProcess(process.hProcess, &exitCode);
-    else
-        TerminateProcess(process.hProcess, 99);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return exitCode;
 }
 
 void ExpectOnlyTheMarkerSection(const std::string& file, const std::string& digest) {
@@ -83,6 +49,15 @@ void ExpectOnlyTheMarkerSection(const std::string& file, const std::string& dige
     char value[64] = {};
     GetPrivateProfileStringA(digest.c_str(), "作者", "", value, sizeof(value), file.c_str());
     EXPECT_STREQ(value, "Velmi");
+    GetPrivateProfileStringA(digest.c_str(), "皮肤序号", "", value, sizeof(value), file.c_str());
+    EXPECT_STREQ(value, "8");
+}
+
+// The library in the system directory, which a copy without it beside itself has written there.
+std::string SystemSkinLibrary() {
+    char system[MAX_PATH] = {};
+    SHGetSpecialFolderPathA(nullptr, system, CSIDL_SYSTEM, FALSE);
+    return ReadFileBytes(std::string(system) + "\\SkinH_EL.dll");
 }
 
 struct StartCase {
@@ -125,6 +100,11 @@ TEST_P(StartupTest, FirstStartWritesTheMarkerIntoTheSectionOfTheProgramsDigest) 
     ExpectOnlyTheMarkerSection(file, digest);
     DeleteFileA(file.c_str());
     EXPECT_EQ(ListTree(folder / "tools2"), std::vector<Text>{"审查.exe"});
+    if (c.folder) {
+        const SkinBytes image = SkinLibraryImage();
+        ASSERT_FALSE(image.empty());
+        EXPECT_EQ(SystemSkinLibrary(), std::string(image.begin(), image.end()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

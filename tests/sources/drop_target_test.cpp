@@ -49,12 +49,12 @@ HDROP MakeDrop(const std::vector<Text>& paths, Encoding encoding) {
 
 using Row = std::pair<Text, Text>;  // number, path
 
-// The window as the program makes it, with the drop target start-up makes.
+// The window as the program makes it, with the drop target start-up makes (the skin left out).
 class DropTest : public MainWindowTest {
 protected:
     void SetUp() override {
         CreateDropTarget();
-        wiring_ = ApplicationWiring();
+        wiring_.onCreate = [](HWND, HWND list) { RegisterDropTarget(list); };
         MainWindowTest::SetUp();
     }
     void TearDown() override {

@@ -104,12 +104,14 @@ std::string ReadFileBytes(const Text& path) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-Text BuiltProgramPath() {
+Text BuiltFilePath(const Text& name) {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     const Text testProgram(path);
-    return testProgram.substr(0, testProgram.rfind('\\') + 1) + "Sorvane.exe";
+    return testProgram.substr(0, testProgram.rfind('\\') + 1) + name;
 }
+
+Text BuiltProgramPath() { return BuiltFilePath("Sorvane.exe"); }
 
 std::vector<Text> ListTree(const Text& directory) {
     std::vector<Text> out;

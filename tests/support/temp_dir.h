@@ -25,7 +25,9 @@ private:
 bool FileExists(const Text& path);
 bool DirectoryExists(const Text& path);
 std::string ReadFileBytes(const Text& path);
-// The built Sorvane.exe, which lies beside the test programs.
+// A file the build puts beside the test programs (Sorvane.exe, SkinH_EL.dll, ...).
+Text BuiltFilePath(const Text& name);
+// The built Sorvane.exe.
 Text BuiltProgramPath();
 // Every file under `directory`, relative to it, sorted: for before/after comparisons.
 std::vector<Text> ListTree(const Text& directory);
