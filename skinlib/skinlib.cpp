@@ -142,29 +142,11 @@ void ReleaseButton(HWND window, const SkinLook& look, POINT point) {
     SendMessageW(window, WM_SYSCOMMAND, pressed == HTCLOSE ? SC_CLOSE : SC_MINIMIZE, MAKELPARAM(point.x, point.y));
 }
 
-// The system draws the caption straight away on these: our drawing goes over it again at once.
-bool RedrawsCaption(UINT message) { return message == WM_SETICON || message == WM_SYSCOMMAND; }
-
-// Our caption band is repainted when the window's turn to paint comes, so
-// captions set many times between two pumps of the queue cost one paint.
-void InvalidateCaption(HWND window, const SkinLook& look) {
-    const FrameLayout layout = LayoutOfWindow(window, look);
-    RECT band = layout.caption;  // in client coordinates, above the client area
-    OffsetRect(&band, -layout.client.left, -layout.client.top);
-    RedrawWindow(window, &band, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
-}
-
-// A new caption text: the system paints its own caption for a window with a
-// caption style as it stores the text, so the text is stored with that style
-// off for a moment, and only our caption is painted.
-LRESULT SetCaptionText(HWND window, WPARAM wParam, LPARAM lParam, const SkinLook& look) {
-    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-    SetWindowLongPtrW(window, GWL_STYLE, style & ~WS_DLGFRAME);
-    const LRESULT result = DefSubclassProc(window, WM_SETTEXT, wParam, lParam);
-    SetWindowLongPtrW(window, GWL_STYLE, style);
-    InvalidateCaption(window, look);
-    return result;
-}
+// The system draws its caption straight away on these (a new text too): our
+// drawing goes over it again at once, before anything reaches the screen.
+// (Storing a text with the caption style off for a moment would spare that
+// paint, but a style change costs a layered window several milliseconds.)
+bool RedrawsCaption(UINT message) { return message == WM_SETTEXT || message == WM_SETICON || message == WM_SYSCOMMAND; }
 
 std::optional<LRESULT> OnFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const SkinLook& look) {
     if (!DrawsFrame(window)) return std::nullopt;
@@ -226,8 +208,6 @@ std::optional<LRESULT> OnFrameMessage(HWND window, UINT message, WPARAM wParam, 
                 RepaintFrame(window, look);
             }
             return std::nullopt;
-        case WM_SETTEXT:
-            return SetCaptionText(window, wParam, lParam, look);
         case kThemedCaptionDraw:
         case kThemedFrameDraw:
             return 0;
