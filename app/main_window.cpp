@@ -11,6 +11,7 @@
 
 #include "app/program_icon.h"
 #include "toolkit/handle.h"
+#include "toolkit/pace.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ constexpr int kProgressWidth = 460;
 constexpr int kProgressHeight = 15;
 constexpr int kProgressMaximum = 1000;
 constexpr int kWindowOpacity = 225;
+// Draws a progress position that was held back.
+constexpr UINT_PTR kProgressPaintTimer = 1;
+constexpr UINT_PTR kProgressSubclassId = 2;
 constexpr int kMenuOffset = 3;
 constexpr UINT_PTR kEscapeSubclassId = 1;
 
@@ -86,6 +90,9 @@ public:
     bool BatchRunning() const { return batchDepth_ > 0; }
     bool StopRequested() const { return stopRequested_; }
 
+    static LRESULT CALLBACK ProgressProcedure(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                              DWORD_PTR self);
+
 private:
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     bool OnCreate();
@@ -94,6 +101,7 @@ private:
     void OnKeyDown(UINT key);
     void OnClose();
     void OnDestroy();
+    void OnTimer(UINT_PTR timer);
 
     HWND CreateDirectoryList();
     HWND CreateProgressBar();
@@ -108,6 +116,8 @@ private:
     HMENU settings_ = nullptr;
     int batchDepth_ = 0;
     bool stopRequested_ = false;
+    UpdatePace progressPaint_;
+    bool holdingProgressPaint_ = false;
 };
 
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -150,6 +160,9 @@ LRESULT MainWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             OnDestroy();
             return 0;
+        case WM_TIMER:
+            OnTimer(static_cast<UINT_PTR>(wParam));
+            return 0;
         default:
             return DefWindowProcA(window_, message, wParam, lParam);
     }
@@ -162,6 +175,8 @@ bool MainWindow::OnCreate() {
     menuBar_ = BuildMenuBar(wiring_.menu, settings_);
     if (!list_ || !progress_ || !menuBar_) return false;
     if (wiring_.onCreate) wiring_.onCreate(window_, list_);
+    // Last, so it sees the bar's messages before whatever the creation hook added.
+    SetWindowSubclass(progress_, ProgressProcedure, kProgressSubclassId, reinterpret_cast<DWORD_PTR>(this));
     SetWindowAlpha(window_, kWindowOpacity);
     return true;
 }
@@ -258,6 +273,34 @@ void MainWindow::EndBatch() {
     EnableBatchLockedItems(true);
     // Frees this object (WM_NCDESTROY): nothing may touch a member after it.
     if (stopRequested_) DestroyWindow(window_);
+}
+
+// Every position reaches the bar at once, so it always reports the exact one,
+// but it is drawn at a reader's pace: the bar repaints as a position is set,
+// and under Wine that costs more than the file that moved it. The last
+// position held back is drawn when the pace timer fires.
+LRESULT CALLBACK MainWindow::ProgressProcedure(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                               DWORD_PTR self) {
+    auto* const window = reinterpret_cast<MainWindow*>(self);
+    if (message == PBM_SETPOS && !window->progressPaint_.Offer()) {
+        window->holdingProgressPaint_ = true;
+        const LRESULT result = DefSubclassProc(bar, message, wParam, lParam);
+        window->holdingProgressPaint_ = false;
+        SetTimer(window->window_, kProgressPaintTimer, UpdatePace::kIntervalMs, nullptr);
+        return result;
+    }
+    if (message == WM_PAINT && window->holdingProgressPaint_) {
+        ValidateRect(bar, nullptr);
+        return 0;
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(bar, ProgressProcedure, kProgressSubclassId);
+    return DefSubclassProc(bar, message, wParam, lParam);
+}
+
+void MainWindow::OnTimer(UINT_PTR timer) {
+    if (timer != kProgressPaintTimer) return;
+    KillTimer(window_, kProgressPaintTimer);
+    if (progressPaint_.TakeHeldBack()) InvalidateRect(progress_, nullptr, FALSE);
 }
 
 MainWindow* Current() { return MainWindow::From(mainWindow); }

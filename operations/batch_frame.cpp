@@ -27,12 +27,6 @@ void BatchFrame::Step(int done, int total) { SetProgress(ProgressPosition(done, 
 
 bool BatchFrame::ShouldStop() { return BatchStopRequested(); }
 
-bool UpdatePace::Offer(ULONGLONG now) {
-    heldBack_ = lastShown_ && now - *lastShown_ < kIntervalMs;
-    if (!heldBack_) lastShown_ = now;
-    return !heldBack_;
-}
-
 int ProgressPosition(int done, int total) {
     if (total <= 0) return 0;
     const double share = static_cast<double>(done) / static_cast<double>(total);

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "operations/batch_frame.h"
 #include "toolkit/enumerate.h"
+#include "toolkit/pace.h"
 #include "toolkit/paths.h"
 
 namespace {

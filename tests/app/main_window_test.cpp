@@ -146,6 +146,49 @@ TEST_F(MainWindowFrameTest, ProgressBarRunsFromZeroToAThousandAndClamps) {
     }
 }
 
+// Dispatches messages until the main window has handled a timer message: its
+// own, or at the latest a guard timer set here, so nothing waits forever.
+void DispatchUntilATimerRan() {
+    constexpr UINT_PTR kGuard = 0x5A7E;
+    SetTimer(MainWindowHandle(), kGuard, 2000, nullptr);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        DispatchMessageA(&message);
+        if (message.message == WM_TIMER && message.hwnd == MainWindowHandle()) break;
+    }
+    KillTimer(MainWindowHandle(), kGuard);
+}
+
+// How far the bar is drawn: the rightmost of its columns that shows the fill colour.
+int DrawnProgressWidth(HWND bar) {
+    RECT client{};
+    GetClientRect(bar, &client);
+    const HDC dc = GetDC(bar);
+    const int middle = client.bottom / 2;
+    const COLORREF fill = GetPixel(dc, 1, middle);
+    int drawn = 0;
+    for (int x = 0; x < client.right; ++x)
+        if (GetPixel(dc, x, middle) == fill) drawn = x + 1;
+    ReleaseDC(bar, dc);
+    return drawn * 1000 / client.right;
+}
+
+// Positions set faster than anyone can follow are drawn at a reader's pace,
+// yet the bar always reports the exact one and at last draws the last one.
+TEST_F(MainWindowFrameTest, ProgressSetInABurstEndsDrawnAtItsLastPosition) {
+    SetListTop(20);
+    UpdateWindow(window_);
+    // A run of small steps, then the last one far ahead of them.
+    for (const int position : {100, 110, 120, 130, 140, 150, 900}) {
+        SetProgress(position);
+        EXPECT_EQ(SendMessageA(ProgressBarHandle(), PBM_GETPOS, 0, 0), position);
+    }
+    DispatchUntilATimerRan();
+    UpdateWindow(ProgressBarHandle());
+    // Blocks and their gaps round the drawn end a little.
+    EXPECT_NEAR(DrawnProgressWidth(ProgressBarHandle()), 900, 30);
+}
+
 // Text of an item, or "-" for a separator.
 std::string ItemText(HMENU menu, int position) {
     MENUITEMINFOA info{};
