@@ -170,7 +170,9 @@ void RemoveEmptyDirectories() {
 }
 
 int64_t FolderSize(const Text& path) {
-    if (path.empty()) return -1;
+    // A folder that is gone (a removed parent took it) or is a link has no
+    // size to ask for: the object would fail on the one and follow the other.
+    if (path.empty() || IsLinkOrUnknown(WideDirectory(path))) return -1;
     const std::optional<int64_t> reported = ScriptingFolderSize(path);
     // The object counts what lies behind links; the own walk finds them. And
     // a folder is empty only when neither finds data in it.
