@@ -17,6 +17,7 @@
 #include "app/commands.h"
 #include "app/config_store.h"
 #include "app/main_window.h"
+#include "app/skin.h"
 #include "bench/fixtures.h"
 #include "toolkit/enumerate.h"
 #include "toolkit/paths.h"
@@ -77,14 +78,16 @@ double MedianTime(const std::function<void()>& setup, const std::function<void()
     return Median(times);
 }
 
-// A main window wired as start-up wires it, over a settings file in a temporary folder.
+// A main window made as start-up makes it, over a settings file in a temporary folder.
 class ProgramWindow {
 public:
     ProgramWindow() : documents_(L"documents") {
         wchar_t program[MAX_PATH];
         GetModuleFileNameW(nullptr, program, MAX_PATH);
         BuildConfigStore(Narrow(documents_.Path()), program);
-        window_ = CreateMainWindow(GetModuleHandleW(nullptr), MainWindowWiring{MenuCommands()});
+        // Skinned as start-up skins it; the drop target plays no part here.
+        const auto skin = [](HWND, HWND) { SelectSkin(8); };
+        window_ = CreateMainWindow(GetModuleHandleW(nullptr), MainWindowWiring{MenuCommands(), skin});
     }
     ~ProgramWindow() {
         if (IsWindow(window_)) DestroyWindow(window_);
