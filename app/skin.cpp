@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/config_store.h"
+#include "app/executable.h"
 #include "app/resource_ids.h"
-#include "app/startup.h"
 #include "toolkit/handle.h"
 #include "toolkit/paths.h"
 

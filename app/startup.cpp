@@ -11,6 +11,7 @@
 
 #include "app/commands.h"
 #include "app/config_store.h"
+#include "app/executable.h"
 #include "app/main_window.h"
 #include "app/skin.h"
 #include "sources/drop_target.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-Text executableDirectory;
-Text executableFileName;
 std::unique_ptr<DropTarget> dropTarget;
 
 // COM for the shell's folder chooser and drag-and-drop, for as long as the loop runs.
@@ -35,17 +34,6 @@ public:
 private:
     bool initialized_;
 };
-
-// The program's own path as the system knows it; wide, so no character is lost.
-std::wstring ExecutablePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return {};
-        if (length < path.size()) return path.substr(0, length);
-        path.resize(path.size() * 2);  // cut off: ask again with more room
-    }
-}
 
 // Runs once when the process ends, after the loop: the windows are gone by then.
 void ReleaseProcessValues() {
@@ -78,21 +66,6 @@ void RunMessageLoop() {
 }
 
 }  // namespace
-
-// The real folder of the program, entered by its wide path: a narrow one
-// would be a look-alike for a folder whose name code page 936 lacks.
-void EnterExecutableDirectory(const std::wstring& executablePath) {
-    const size_t slash = executablePath.rfind(L'\\');
-    if (slash == std::wstring::npos) return;
-    const std::wstring directory = executablePath.substr(0, slash + 1);
-    SetCurrentDirectoryW(directory.c_str());
-    executableDirectory = ExactPathText(directory);
-    if (EndsWithBackslash(executableDirectory)) executableDirectory.pop_back();
-    executableFileName = GetFileName(ExactPathText(executablePath), true);
-}
-
-const Text& ExecutableDirectory() { return executableDirectory; }
-const Text& ExecutableFileName() { return executableFileName; }
 
 void CreateDropTarget() { dropTarget = std::make_unique<DropTarget>(); }
 void DestroyDropTarget() { dropTarget.reset(); }

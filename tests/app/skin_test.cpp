@@ -13,6 +13,7 @@
 
 #include "app/commands.h"
 #include "app/config_store.h"
+#include "app/executable.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "operations/config_window.h"
