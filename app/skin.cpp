@@ -31,12 +31,6 @@ SkinBytes Resource(int id) {
     return {static_cast<const unsigned char*>(data), SizeofResource(module, found)};
 }
 
-Text SystemDirectory() {
-    wchar_t folder[MAX_PATH] = {};
-    if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_SYSTEM, FALSE)) return {};
-    return ExactPathText(folder);
-}
-
 bool IsFile(const Text& path) {
     const DWORD attributes = GetFileAttributesW(ToWideString(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -99,7 +93,7 @@ void ApplySkin(int number) {
 }
 
 void AttachSkin(SkinBytes skin) {
-    EnsureSkinLibrary(ExecutableDirectory(), SystemDirectory());
+    EnsureSkinLibrary(ExecutableDirectory(), SpecialFolderText(CSIDL_SYSTEM));
     // Both looked up before either runs, so a missing one leaves no window half skinned.
     const auto attach = SkinRoutine<AttachRoutine>("SkinH_Attach");
     const auto attachRes = SkinRoutine<AttachResRoutine>("SkinH_AttachRes");

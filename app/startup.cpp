@@ -50,13 +50,6 @@ void OnMainWindowCreated(HWND /*window*/, HWND list) {
     SelectSkin(8);
 }
 
-// The documents folder as an exact text; empty when it has none.
-Text DocumentsFolder() {
-    wchar_t folder[MAX_PATH] = {};
-    if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_PERSONAL, FALSE)) return {};
-    return ExactPathText(folder);
-}
-
 void RunMessageLoop() {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
@@ -85,7 +78,7 @@ int RunApplication(HINSTANCE instance) {
     InitCommonControlsEx(&controls);
     const OleSession ole;
 
-    BuildConfigStore(DocumentsFolder(), executablePath);
+    BuildConfigStore(SpecialFolderText(CSIDL_PERSONAL), executablePath);
     // Without a window there is nothing that could ever end the loop.
     const MainWindowWiring wiring = ApplicationWiring();
     if (CreateMainWindow(instance, wiring)) RunMessageLoop();

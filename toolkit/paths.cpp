@@ -1,6 +1,7 @@
 // Path names, code page 936 conversions and directory creation.
 #include "toolkit/paths.h"
 
+#include <shlobj.h>
 #include <shlwapi.h>
 
 #include <cstring>
@@ -98,6 +99,12 @@ Text ExactPathText(const std::wstring& path) {
     shortPath.resize(GetShortPathNameW(path.c_str(), shortPath.data(), units));
     if (shortPath.empty() || !ToAnsiExact(shortPath, text)) return {};
     return text;
+}
+
+Text SpecialFolderText(int csidl) {
+    wchar_t folder[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, folder, csidl, FALSE)) return {};
+    return ExactPathText(folder);
 }
 
 bool CreateDirectoryPath(const Text& path) {

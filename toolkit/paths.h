@@ -23,6 +23,9 @@ bool ToAnsiExact(const std::wstring& wide, Text& result);
 // The existing `path` as an exact code page 936 text: itself, or else its
 // short (8.3) form; empty when neither has one. Never a look-alike.
 Text ExactPathText(const std::wstring& path);
+// The shell's special folder `csidl` (CSIDL_PERSONAL, CSIDL_SYSTEM, ...) as an
+// exact text; empty when the shell has none or no exact form exists.
+Text SpecialFolderText(int csidl);
 
 // Creates every missing level of `path`, outside in; true when it then names a directory.
 bool CreateDirectoryPath(const Text& path);
