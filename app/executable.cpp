@@ -8,7 +8,6 @@
 namespace {
 
 Text executableDirectory;
-Text executableFileName;
 
 }  // namespace
 
@@ -31,8 +30,6 @@ void EnterExecutableDirectory(const std::wstring& executablePath) {
     SetCurrentDirectoryW(directory.c_str());
     executableDirectory = ExactPathText(directory);
     if (EndsWithBackslash(executableDirectory)) executableDirectory.pop_back();
-    executableFileName = GetFileName(ExactPathText(executablePath), true);
 }
 
 const Text& ExecutableDirectory() { return executableDirectory; }
-const Text& ExecutableFileName() { return executableFileName; }
