@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/program_icon.h"
@@ -118,6 +119,7 @@ private:
     bool stopRequested_ = false;
     UpdatePace progressPaint_;
     bool holdingProgressPaint_ = false;
+    bool progressTimerArmed_ = false;
 };
 
 LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -286,7 +288,9 @@ LRESULT CALLBACK MainWindow::ProgressProcedure(HWND bar, UINT message, WPARAM wP
         window->holdingProgressPaint_ = true;
         const LRESULT result = DefSubclassProc(bar, message, wParam, lParam);
         window->holdingProgressPaint_ = false;
-        SetTimer(window->window_, kProgressPaintTimer, UpdatePace::kIntervalMs, nullptr);
+        // Armed once per held-back run, not per position: each arming is a call into the system.
+        if (!std::exchange(window->progressTimerArmed_, true))
+            SetTimer(window->window_, kProgressPaintTimer, UpdatePace::kIntervalMs, nullptr);
         return result;
     }
     if (message == WM_PAINT && window->holdingProgressPaint_) {
@@ -300,6 +304,7 @@ LRESULT CALLBACK MainWindow::ProgressProcedure(HWND bar, UINT message, WPARAM wP
 void MainWindow::OnTimer(UINT_PTR timer) {
     if (timer != kProgressPaintTimer) return;
     KillTimer(window_, kProgressPaintTimer);
+    progressTimerArmed_ = false;
     if (progressPaint_.TakeHeldBack()) InvalidateRect(progress_, nullptr, FALSE);
 }
 
