@@ -16,6 +16,7 @@
 
 #include "app/commands.h"
 #include "app/config_store.h"
+#include "app/executable.h"
 #include "app/main_window.h"
 #include "app/skin.h"
 #include "bench/fixtures.h"
@@ -59,11 +60,10 @@ Text Narrow(const std::wstring& wide) {
     return text;
 }
 
-std::wstring ExecutableDirectory() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring directory(path, length);
-    return directory.substr(0, directory.rfind(L'\\') + 1);
+// The folder of this program and of the ones it compares, with its backslash.
+std::wstring BenchFolderPath() {
+    const std::wstring path = ExecutablePath();
+    return path.substr(0, path.rfind(L'\\') + 1);
 }
 
 // Runs `setup` (untimed) and `run` (timed) `kRepetitions` times; the median in seconds.
@@ -82,8 +82,9 @@ double MedianTime(const std::function<void()>& setup, const std::function<void()
 class ProgramWindow {
 public:
     ProgramWindow() : documents_(L"documents") {
-        wchar_t program[MAX_PATH];
-        GetModuleFileNameW(nullptr, program, MAX_PATH);
+        // As start-up does: the skin library is then found beside this program.
+        const std::wstring program = ExecutablePath();
+        EnterExecutableDirectory(program);
         BuildConfigStore(Narrow(documents_.Path()), program);
         // Skinned as start-up skins it; the drop target plays no part here.
         const auto skin = [](HWND, HWND) { SelectSkin(8); };
@@ -296,9 +297,7 @@ std::optional<DWORD> RunChild(const std::wstring& program, const std::wstring& a
 }
 
 Row Memory(const std::wstring& tree, int files) {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const auto kilobytes = RunChild(self, L"--list \"" + tree + L"\"", 600000);
+    const auto kilobytes = RunChild(ExecutablePath(), L"--list \"" + tree + L"\"", 600000);
     const double megabytes = kilobytes ? static_cast<double>(*kilobytes) / 1024 : 0;
     return {"peak working set after listing " + std::to_string(files) + " files",
             Format("%.1f MB", megabytes),
@@ -359,7 +358,7 @@ std::optional<double> TimeToWindow(const std::wstring& program) {
 }
 
 Row StartUp() {
-    const std::wstring directory = ExecutableDirectory();
+    const std::wstring directory = BenchFolderPath();
     std::vector<double> ours, minimal;
     for (int repetition = 0; repetition < kRepetitions; ++repetition) {
         if (const auto time = TimeToWindow(directory + L"Sorvane.exe")) ours.push_back(*time);
