@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 #include <psapi.h>
+#include <shlobj.h>
 
 #include <atomic>
 #include <cstdio>
@@ -18,7 +19,7 @@
 #include "app/config_store.h"
 #include "app/executable.h"
 #include "app/main_window.h"
-#include "app/skin.h"
+#include "app/startup.h"
 #include "bench/fixtures.h"
 #include "toolkit/enumerate.h"
 #include "toolkit/paths.h"
@@ -44,14 +45,62 @@ std::string Format(const char* format, double value) {
     return text;
 }
 
-Row RatioRow(const std::string& workload, double ours, double baseline, double limit) {
-    const double ratio = baseline > 0 ? ours / baseline : 0;
-    return {workload,
-            Format("%.3f s", ours),
-            Format("%.3f s", baseline),
-            Format("%.2fx", ratio),
-            Format("<= %.1fx", limit),
-            ratio <= limit};
+// One side of a comparison: an untimed setup, then the run, which answers
+// the seconds it took, or a negative number when it failed.
+struct Side {
+    std::function<void()> setup;
+    std::function<double()> run;
+};
+
+double Timed(const std::function<void()>& run) {
+    const double start = Now();
+    run();
+    return Now() - start;
+}
+
+struct Comparison {
+    double ours = 0;  // medians, in seconds
+    double baseline = 0;
+    double ratio = 0;  // the median of the repetitions' ratios, and their range
+    double lowest = 0;
+    double highest = 0;
+};
+
+// Ours and the baseline take turns within each repetition (ours, baseline,
+// ours, baseline, ...), so that whatever else the machine does meanwhile
+// falls on both alike. `excluded` seconds of each of our runs are not ours
+// (the prescribed pauses).
+Comparison Compare(const Side& ours, const Side& baseline, double excluded = 0) {
+    std::vector<double> oursTimes, baselineTimes, ratios;
+    for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+        ours.setup();
+        const double oursTime = ours.run() - excluded;
+        baseline.setup();
+        const double baselineTime = baseline.run();
+        if (oursTime < 0 || baselineTime <= 0) continue;
+        oursTimes.push_back(oursTime);
+        baselineTimes.push_back(baselineTime);
+        ratios.push_back(oursTime / baselineTime);
+    }
+    Comparison result;
+    if (ratios.empty()) return result;
+    result.ours = Median(oursTimes);
+    result.baseline = Median(baselineTimes);
+    result.ratio = Median(ratios);
+    result.lowest = ratios.front();
+    result.highest = ratios.back();
+    return result;
+}
+
+Row RatioRow(const std::string& workload, const Comparison& comparison, double limit) {
+    if (comparison.ratio <= 0) return {workload, "failed", "failed", "-", Format("<= %.1fx", limit), false};
+    return {
+        workload,
+        Format("%.3f s", comparison.ours),
+        Format("%.3f s", comparison.baseline),
+        Format("%.2fx", comparison.ratio) + Format(" (%.2f-", comparison.lowest) + Format("%.2f)", comparison.highest),
+        Format("<= %.1fx", limit),
+        comparison.ratio <= limit};
 }
 
 Text Narrow(const std::wstring& wide) {
@@ -66,29 +115,24 @@ std::wstring BenchFolderPath() {
     return path.substr(0, path.rfind(L'\\') + 1);
 }
 
-// Runs `setup` (untimed) and `run` (timed) `kRepetitions` times; the median in seconds.
-double MedianTime(const std::function<void()>& setup, const std::function<void()>& run) {
+// The median seconds of `kRepetitions` runs.
+double MedianTime(const std::function<void()>& run) {
     std::vector<double> times;
-    for (int repetition = 0; repetition < kRepetitions; ++repetition) {
-        setup();
-        const double start = Now();
-        run();
-        times.push_back(Now() - start);
-    }
+    for (int repetition = 0; repetition < kRepetitions; ++repetition) times.push_back(Timed(run));
     return Median(times);
 }
 
-// A main window made as start-up makes it, over a settings file in a temporary folder.
+// A main window made as start-up makes it (menu, drop target, skin 8), over a
+// settings file in a temporary folder.
 class ProgramWindow {
 public:
-    ProgramWindow() : documents_(L"documents") {
+    ProgramWindow() : documents_(L"documents"), wiring_(ApplicationWiring()) {
         // As start-up does: the skin library is then found beside this program.
         const std::wstring program = ExecutablePath();
         EnterExecutableDirectory(program);
+        CreateDropTarget();
         BuildConfigStore(Narrow(documents_.Path()), program);
-        // Skinned as start-up skins it; the drop target plays no part here.
-        const auto skin = [](HWND, HWND) { SelectSkin(8); };
-        window_ = CreateMainWindow(GetModuleHandleW(nullptr), MainWindowWiring{MenuCommands(), skin});
+        window_ = CreateMainWindow(GetModuleHandleW(nullptr), wiring_);
     }
     ~ProgramWindow() {
         if (IsWindow(window_)) DestroyWindow(window_);
@@ -96,6 +140,7 @@ public:
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         }
         ReleaseConfigStore();
+        DestroyDropTarget();
     }
     ProgramWindow(const ProgramWindow&) = delete;
     ProgramWindow& operator=(const ProgramWindow&) = delete;
@@ -107,9 +152,17 @@ public:
         AddDirectoryRow(Narrow(directory));
         SendMessageW(window_, WM_COMMAND, command, 0);
     }
+    // No rows, the list drawn so, and nothing left waiting to be drawn.
+    void Clear() const {
+        RemoveAllRows();
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
 
 private:
     BenchFolder documents_;
+    MainWindowWiring wiring_;
     HWND window_ = nullptr;
 };
 
@@ -117,12 +170,12 @@ Row Enumerate(const std::wstring& tree, int files) {
     TextArray ours;
     std::vector<std::wstring> raw;
     const Text narrowTree = Narrow(tree);
-    const double oursTime =
-        MedianTime([&] { ours.clear(); }, [&] { EnumerateFiles(narrowTree, "*.*", ours, true, true); });
-    const double rawTime = MedianTime([&] { raw.clear(); }, [&] { RawWalk(tree, raw); });
+    const Comparison comparison = Compare(
+        {[&] { ours.clear(); }, [&] { return Timed([&] { EnumerateFiles(narrowTree, "*.*", ours, true, true); }); }},
+        {[&] { raw.clear(); }, [&] { return Timed([&] { RawWalk(tree, raw); }); }});
     if (ours.size() != static_cast<size_t>(files) || raw.size() != static_cast<size_t>(files))
         std::fprintf(stderr, "enumerate: listed %zu and %zu of %d files\n", ours.size(), raw.size(), files);
-    return RatioRow("enumerate " + std::to_string(files) + " files", oursTime, rawTime, 1.5);
+    return RatioRow("enumerate " + std::to_string(files) + " files", comparison, 1.5);
 }
 
 // The baseline of a rename: the same walk and one MoveFileA per file, within its folder.
@@ -179,13 +232,14 @@ std::vector<Row> Rename(const ProgramWindow& program, const std::wstring& row, i
         RemoveTree(row, true);
         MakeFlatTree(row, files / 100, 100);
     };
-    const double ours = MedianTime(setup, [&] { program.Run(IDM_RENAME, row); }) - kPauseSeconds;  // one row, one pause
-    const double raw = MedianTime(setup, [&] { RawRename(row); });
+    const Comparison comparison = Compare({setup, [&] { return Timed([&] { program.Run(IDM_RENAME, row); }); }},
+                                          {setup, [&] { return Timed([&] { RawRename(row); }); }},
+                                          kPauseSeconds);  // one row, one pause
     setup();
     std::vector<double> waits = ProbeWhile(program.Handle(), [&] { program.Run(IDM_RENAME, row); });
     const double p99 = Percentile(waits, 0.99) * 1000;
     const double worst = waits.empty() ? 0 : waits.back() * 1000;
-    return {RatioRow("rename " + std::to_string(files) + " files (command)", ours, raw, 1.3),
+    return {RatioRow("rename " + std::to_string(files) + " files (command)", comparison, 1.3),
             {"answer during that rename (p99, " + std::to_string(waits.size()) + " probes)", Format("%.1f ms", p99),
              "-", Format("max %.1f ms", worst), "<= 30 ms", !waits.empty() && p99 <= 30}};
 }
@@ -216,18 +270,16 @@ void MakeClassifyFixture(const std::wstring& row, int files) {
 // wakes a little late, and that is not our work.
 double MeasuredPauseSeconds() {
     constexpr int kPauses = 100;
-    return MedianTime([] {},
-                      [] {
-                          for (int pause = 0; pause < kPauses; ++pause) DelayPumping(10);
-                      }) /
+    return MedianTime([] {
+               for (int pause = 0; pause < kPauses; ++pause) DelayPumping(10);
+           }) /
            kPauses;
 }
 
 std::vector<Row> Classify(const ProgramWindow& program, const std::wstring& row, int files) {
     WriteCategories();
     const auto setup = [&] { MakeClassifyFixture(row, files); };
-    const double total = MedianTime(setup, [&] { program.Run(IDM_CLASSIFY, row); });
-    const double raw = MedianTime(setup, [&] {
+    const auto rawClassify = [&] {
         std::vector<std::wstring> found;
         RawWalk(row, found);
         for (const std::wstring& file : found) {
@@ -236,7 +288,11 @@ std::vector<Row> Classify(const ProgramWindow& program, const std::wstring& row,
             CreateDirectoryW(folder.c_str(), nullptr);
             MoveFileA(Narrow(file).c_str(), Narrow(folder + L"\\" + name).c_str());
         }
-    });
+    };
+    const Comparison comparison = Compare({setup, [&] { return Timed([&] { program.Run(IDM_CLASSIFY, row); }); }},
+                                          {setup, [&] { return Timed(rawClassify); }});
+    const double total = comparison.ours;
+    const double raw = comparison.baseline;
     // Pauses: one per moved file, and one per row in the final removal pass.
     const int pauses = files + 1;
     const double pause = MeasuredPauseSeconds();
@@ -266,12 +322,13 @@ void MakeRemovalFixture(const std::wstring& row, int chains, int depth) {
 
 Row RemoveEmpty(const ProgramWindow& program, const std::wstring& row, int chains, int depth) {
     const auto setup = [&] { MakeRemovalFixture(row, chains, depth); };
-    const double ours = MedianTime(setup, [&] { program.Run(IDM_REMOVE_EMPTY, row); }) - kPauseSeconds;
-    const double raw = MedianTime(setup, [&] { RawRemoveEmpty(row); });
+    const Comparison comparison =
+        Compare({setup, [&] { return Timed([&] { program.Run(IDM_REMOVE_EMPTY, row); }); }},
+                {setup, [&] { return Timed([&] { RawRemoveEmpty(row); }); }}, kPauseSeconds);  // one row, one pause
     const int folders = chains * depth;
     return RatioRow("remove empty dirs (" + std::to_string(folders) + " empty, " + std::to_string(folders) +
                         " not, depth " + std::to_string(depth) + ")",
-                    ours, raw, 2.0);
+                    comparison, 2.0);
 }
 
 // Starts `program` with `arguments`; its exit code, or nothing when it did not end within `timeout` ms.
@@ -359,20 +416,124 @@ std::optional<double> TimeToWindow(const std::wstring& program) {
 
 Row StartUp() {
     const std::wstring directory = BenchFolderPath();
-    std::vector<double> ours, minimal;
-    for (int repetition = 0; repetition < kRepetitions; ++repetition) {
-        if (const auto time = TimeToWindow(directory + L"Sorvane.exe")) ours.push_back(*time);
-        if (const auto time = TimeToWindow(directory + L"bench_minimal_window.exe")) minimal.push_back(*time);
+    const auto timeToWindow = [](const std::wstring& program) {
+        return [program] { return TimeToWindow(program).value_or(-1); };
+    };
+    return RatioRow("start-up to a visible window",
+                    Compare({[] {}, timeToWindow(directory + L"Sorvane.exe")},
+                            {[] {}, timeToWindow(directory + L"bench_minimal_window.exe")}),
+                    1.5);
+}
+
+// Answers the folder chooser that the load command opens: selects `folder`,
+// then presses OK and notes when. A thread timer finds the chooser from
+// inside its modal loop.
+class ChooserAnswer {
+public:
+    explicit ChooserAnswer(const std::wstring& folder)
+        : folder_(folder), leaf_(folder.substr(folder.rfind(L'\\') + 1)) {
+        current_ = this;
+        timer_ = SetTimer(nullptr, 0, 20, Tick);
     }
-    if (ours.empty() || minimal.empty())
-        return {"start-up to a visible window", "failed", "failed", "-", "<= 1.5x", false};
-    return RatioRow("start-up to a visible window", Median(ours), Median(minimal), 1.5);
+    ~ChooserAnswer() {
+        KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+    ChooserAnswer(const ChooserAnswer&) = delete;
+    ChooserAnswer& operator=(const ChooserAnswer&) = delete;
+
+    // When OK was pressed, on Now()'s clock; 0 when the folder never got selected.
+    double pressed = 0;
+
+private:
+    static BOOL CALLBACK FindChooser(HWND window, LPARAM found) {
+        wchar_t className[16] = {};
+        GetClassNameW(window, className, 16);
+        if (std::wcscmp(className, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+
+    static std::wstring SelectedItem(HWND chooser) {
+        const HWND tree = FindWindowExW(chooser, nullptr, L"SysTreeView32", nullptr);
+        wchar_t text[MAX_PATH] = {};
+        TVITEMW item{};
+        item.mask = TVIF_TEXT;
+        item.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+        item.pszText = text;
+        item.cchTextMax = MAX_PATH;
+        if (!item.hItem || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return {};
+        return text;
+    }
+
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        ChooserAnswer* const self = current_;
+        HWND chooser = nullptr;
+        if (!self || self->answered_) return;
+        EnumThreadWindows(GetCurrentThreadId(), FindChooser, reinterpret_cast<LPARAM>(&chooser));
+        if (!chooser) return;
+        SendMessageW(chooser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(self->folder_.c_str()));
+        const bool selected = SelectedItem(chooser) == self->leaf_;
+        if (!selected && ++self->attempts_ < 100) return;  // the tree may fill in later: again on the next tick
+        self->answered_ = true;
+        if (selected) self->pressed = Now();
+        PostMessageW(chooser, WM_COMMAND, selected ? IDOK : IDCANCEL, 0);
+    }
+
+    static inline ChooserAnswer* current_ = nullptr;
+    std::wstring folder_, leaf_;
+    UINT_PTR timer_ = 0;
+    int attempts_ = 0;
+    bool answered_ = false;
+};
+
+void ReportRowCount(const char* workload, int expected) {
+    if (RowCount() != expected) std::fprintf(stderr, "%s: %d rows, not %d\n", workload, RowCount(), expected);
+}
+
+// From OK in the chooser until the new rows are drawn, against listing the
+// folder and putting its rows in with the list's drawing held.
+Row Load(const ProgramWindow& program, const std::wstring& folder, int folders) {
+    const auto load = [&] {
+        ChooserAnswer answer(folder);
+        SendMessageW(program.Handle(), WM_COMMAND, IDM_LOAD, 0);
+        UpdateWindow(DirectoryListHandle());
+        const double end = Now();
+        ReportRowCount("load", folders);
+        return answer.pressed > 0 ? end - answer.pressed : -1;
+    };
+    const auto raw = [&] { return TimeOnPlainList([](HWND) {}, [&](HWND list) { RawLoad(list, folder); }); };
+    return RatioRow("load " + std::to_string(folders) + " subfolders (command, through the real window)",
+                    Compare({[&] { program.Clear(); }, load}, {[] {}, raw}), 1.5);
+}
+
+// A drop of `paths` onto the program's list until its rows are drawn, against
+// the same rows put in with the list's drawing held.
+Row Drop(const ProgramWindow& program, const std::vector<std::wstring>& paths) {
+    HDROP drop = nullptr;
+    const auto ours = [&] {
+        return Timed([&] {
+            SendMessageW(DirectoryListHandle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+            UpdateWindow(DirectoryListHandle());
+        });
+    };
+    const auto raw = [&] {
+        return TimeOnPlainList([&](HWND) { drop = MakeDrop(paths); }, [&](HWND list) { RawDrop(list, drop); });
+    };
+    const Comparison comparison = Compare({[&] {
+                                               program.Clear();
+                                               drop = MakeDrop(paths);
+                                           },
+                                           ours},
+                                          {[] {}, raw});
+    ReportRowCount("drop", static_cast<int>(paths.size()));
+    return RatioRow("drop " + std::to_string(paths.size()) + " folders", comparison, 1.5);
 }
 
 void PrintTable(const std::vector<Row>& rows) {
-    std::printf("%-60s %16s %16s %12s %14s %s\n", "workload", "ours", "baseline", "ratio", "target", "met");
+    std::printf("%-60s %16s %16s %26s %14s %s\n", "workload", "ours", "baseline", "ratio (range)", "target", "met");
     for (const Row& row : rows)
-        std::printf("%-60s %16s %16s %12s %14s %s\n", row.workload.c_str(), row.ours.c_str(), row.baseline.c_str(),
+        std::printf("%-60s %16s %16s %26s %14s %s\n", row.workload.c_str(), row.ours.c_str(), row.baseline.c_str(),
                     row.ratio.c_str(), row.target.c_str(),
                     row.target == "-" ? "-"
                     : row.met         ? "yes"
@@ -413,15 +574,28 @@ int wmain(int argc, wchar_t** argv) {
         if (wanted(L"enumerate")) rows.push_back(Enumerate(tree.Path(), 100000));
         if (wanted(L"memory")) rows.push_back(Memory(tree.Path(), 100000));
     }
+    std::optional<ProgramWindow> program;
+    for (const wchar_t* workload : {L"rename", L"classify", L"remove", L"load", L"drop"})
+        if (wanted(workload) && !program) program.emplace();
     if (wanted(L"rename") || wanted(L"classify") || wanted(L"remove")) {
-        const ProgramWindow program;
         const BenchFolder row(L"row");
         if (wanted(L"rename"))
-            for (Row& result : Rename(program, row.Path(), 10000)) rows.push_back(std::move(result));
+            for (Row& result : Rename(*program, row.Path(), 10000)) rows.push_back(std::move(result));
         if (wanted(L"classify"))
-            for (Row& result : Classify(program, row.Path(), 2000)) rows.push_back(std::move(result));
-        if (wanted(L"remove")) rows.push_back(RemoveEmpty(program, row.Path(), 400, 5));
+            for (Row& result : Classify(*program, row.Path(), 2000)) rows.push_back(std::move(result));
+        if (wanted(L"remove")) rows.push_back(RemoveEmpty(*program, row.Path(), 400, 5));
     }
+    if (wanted(L"load") || wanted(L"drop")) {
+        constexpr int kFolders = 1000;
+        const BenchFolder root(L"subfolders");
+        MakeSubfolders(root.Path(), kFolders);
+        if (wanted(L"load")) rows.push_back(Load(*program, root.Path(), kFolders));
+        std::vector<std::wstring> paths;
+        for (int folder = 0; folder < kFolders; ++folder)
+            paths.push_back(root.Path() + L"\\d" + std::to_wstring(folder));
+        if (wanted(L"drop")) rows.push_back(Drop(*program, paths));
+    }
+    program.reset();
     if (wanted(L"startup")) rows.push_back(StartUp());
     PrintTable(rows);
     if (SUCCEEDED(com)) OleUninitialize();

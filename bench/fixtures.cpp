@@ -1,8 +1,14 @@
 // Benchmark fixtures and the plainest loops of the Windows calls our routines make.
 #include "bench/fixtures.h"
 
+#include <commctrl.h>
+#include <shlobj.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <thread>
 
 #include "toolkit/handle.h"
 
@@ -20,6 +26,28 @@ void ForEachEntry(const std::wstring& directory, Visit visit) {
     do {
         if (!IsDots(data.cFileName)) visit(data);
     } while (FindNextFileW(find.get(), &data));
+}
+
+std::string Narrow(const std::wstring& wide) {
+    const int bytes =
+        WideCharToMultiByte(936, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(936, 0, wide.c_str(), static_cast<int>(wide.size()), text.data(), bytes, nullptr, nullptr);
+    return text;
+}
+
+// Row `row` of a list: its number, then its path.
+void InsertRow(HWND list, int row, const std::string& path) {
+    std::string number = std::to_string(row + 1);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.pszText = number.data();
+    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    LVITEMA cell{};
+    cell.iSubItem = 1;
+    cell.pszText = const_cast<char*>(path.c_str());
+    SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&cell));
 }
 
 }  // namespace
@@ -79,12 +107,12 @@ void MakeFlatTree(const std::wstring& root, int folders, int filesPerFolder, con
 }
 
 void RawWalk(const std::wstring& directory, std::vector<std::wstring>& files) {
+    // One search per folder; its subfolders are walked after its files, so the list comes out as ours does.
+    std::vector<std::wstring> subfolders;
     ForEachEntry(directory, [&](const WIN32_FIND_DATAW& data) {
-        if (!IsDirectory(data)) files.push_back(directory + L"\\" + data.cFileName);
+        (IsDirectory(data) ? subfolders : files).push_back(directory + L"\\" + data.cFileName);
     });
-    ForEachEntry(directory, [&](const WIN32_FIND_DATAW& data) {
-        if (IsDirectory(data)) RawWalk(directory + L"\\" + data.cFileName, files);
-    });
+    for (const std::wstring& subfolder : subfolders) RawWalk(subfolder, files);
 }
 
 ULONGLONG RawFolderSize(const std::wstring& directory) {
@@ -98,17 +126,80 @@ ULONGLONG RawFolderSize(const std::wstring& directory) {
     return size;
 }
 
-void RawRemoveEmpty(const std::wstring& directory) {
-    std::vector<std::wstring> children;
+namespace {
+
+// One pass, deepest first: the size of `directory`, whose empty subfolders are
+// removed when it is not empty itself (an empty one goes whole, with its parent).
+ULONGLONG RemoveEmptyBeneath(const std::wstring& directory) {
+    ULONGLONG size = 0;
+    std::vector<std::wstring> empty;
     ForEachEntry(directory, [&](const WIN32_FIND_DATAW& data) {
-        if (IsDirectory(data)) children.push_back(directory + L"\\" + data.cFileName);
+        const std::wstring path = directory + L"\\" + data.cFileName;
+        if (!IsDirectory(data)) {
+            size += (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        } else if (const ULONGLONG inner = RemoveEmptyBeneath(path); inner == 0) {
+            empty.push_back(path);
+        } else {
+            size += inner;
+        }
     });
-    for (const std::wstring& child : children) {
-        if (RawFolderSize(child) == 0)
-            RemoveTree(child);
-        else
-            RawRemoveEmpty(child);
+    if (size != 0)
+        for (const std::wstring& folder : empty) RemoveTree(folder);
+    return size;
+}
+
+}  // namespace
+
+void RawRemoveEmpty(const std::wstring& directory) {
+    if (RemoveEmptyBeneath(directory) == 0) RemoveTree(directory);
+}
+
+void MakeSubfolders(const std::wstring& root, int folders) {
+    for (int folder = 0; folder < folders; ++folder) MakeDirectory(root + L"\\d" + std::to_wstring(folder));
+}
+
+void RawLoad(HWND list, const std::wstring& directory) {
+    const std::string folder = Narrow(directory) + "\\";
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    int row = 0;
+    ForEachEntry(directory, [&](const WIN32_FIND_DATAW& data) {
+        if (IsDirectory(data) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            InsertRow(list, row++, folder + Narrow(data.cFileName));
+    });
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+    UpdateWindow(list);
+}
+
+void RawDrop(HWND list, HDROP drop) {
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    const int first = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    char path[MAX_PATH];
+    for (UINT index = 0; index < count; ++index) {
+        DragQueryFileA(drop, index, path, MAX_PATH);
+        InsertRow(list, first + static_cast<int>(index), path);
     }
+    DragFinish(drop);
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+    UpdateWindow(list);
+}
+
+HDROP MakeDrop(const std::vector<std::wstring>& paths) {
+    std::wstring list;
+    for (const std::wstring& path : paths) list += path + L'\0';
+    list += L'\0';
+    const size_t bytes = list.size() * sizeof(wchar_t);
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + bytes);
+    if (!memory) return nullptr;
+    auto* const header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(header + 1, list.data(), bytes);
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
 }
 
 double Median(std::vector<double>& values) { return Percentile(values, 0.5); }
@@ -118,4 +209,33 @@ double Percentile(std::vector<double>& values, double share) {
     std::sort(values.begin(), values.end());
     const auto index = static_cast<size_t>(std::ceil(share * static_cast<double>(values.size()))) - 1;
     return values[std::min(index, values.size() - 1)];
+}
+
+double TimeOnPlainList(const std::function<void(HWND list)>& setup, const std::function<void(HWND list)>& run) {
+    double seconds = 0;
+    // The skin library skins every window of the threads it is attached to, this one among them.
+    std::thread plain([&] {
+        const HINSTANCE instance = GetModuleHandleW(nullptr);
+        const HWND window = CreateWindowExW(0, L"STATIC", L"plain", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0, 460,
+                                            470, nullptr, nullptr, instance, nullptr);
+        const HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, 0, 0,
+                                          472, 440, window, nullptr, instance, nullptr);
+        const wchar_t* const headers[] = {L"number", L"list", L"status"};
+        const int widths[] = {50, 300, 100};
+        for (int index = 0; index < 3; ++index) {
+            LVCOLUMNW column{};
+            column.mask = LVCF_WIDTH | LVCF_TEXT;
+            column.cx = widths[index];
+            column.pszText = const_cast<wchar_t*>(headers[index]);
+            SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
+        }
+        UpdateWindow(window);
+        setup(list);
+        const double start = Now();
+        run(list);
+        seconds = Now() - start;
+        DestroyWindow(window);
+    });
+    plain.join();
+    return seconds;
 }

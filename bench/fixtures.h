@@ -1,7 +1,10 @@
 #pragma once
 // Benchmark fixtures and the plainest loops of the Windows calls our routines make.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +37,23 @@ void MakeFlatTree(const std::wstring& root, int folders, int filesPerFolder, con
 void RawWalk(const std::wstring& directory, std::vector<std::wstring>& files);
 // Baseline: the total size of the files beneath `directory`.
 ULONGLONG RawFolderSize(const std::wstring& directory);
-// Baseline: removes, parents first, each folder beneath `directory` whose files add up to nothing.
+// Baseline: removes each folder beneath `directory` whose files add up to
+// nothing, and `directory` itself when all of it does; one pass, deepest first.
 void RawRemoveEmpty(const std::wstring& directory);
+
+// `folders` empty folders under `root`.
+void MakeSubfolders(const std::wstring& root, int folders);
+// A drop of `paths` as the shell hands it over (wide paths); DragFinish frees it.
+HDROP MakeDrop(const std::vector<std::wstring>& paths);
+// Baseline of a load: with the list's drawing held, its rows replaced by the
+// subfolders of `directory` (one search), numbered from 1; then drawn once.
+void RawLoad(HWND list, const std::wstring& directory);
+// Baseline of a drop: with the list's drawing held, one row per dropped path; then drawn once.
+void RawDrop(HWND list, HDROP drop);
+// Runs `setup` (untimed) and `run` (timed) on a list of the program's three
+// columns in a window of its size, made on a thread of its own so that no
+// skin or subclass reaches it; the seconds `run` took.
+double TimeOnPlainList(const std::function<void(HWND list)>& setup, const std::function<void(HWND list)>& run);
 
 // The median of the values, which it sorts.
 double Median(std::vector<double>& values);
