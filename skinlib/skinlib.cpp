@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 0x534B;  // "SK"
 // Messages the themed system sends to draw parts of the caption itself.
 constexpr UINT kThemedCaptionDraw = 0xAE;
 constexpr UINT kThemedFrameDraw = 0xAF;
@@ -43,6 +42,25 @@ struct WindowState {
 };
 std::map<HWND, WindowState> states;
 
+// What the library layers on one window: the procedure it took over, whether
+// that one takes wide texts, and the kind of window it skins.
+struct Layer {
+    WNDPROC previous;
+    bool unicode;
+    Kind kind;
+    LRESULT Pass(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const {
+        return unicode ? CallWindowProcW(previous, window, message, wParam, lParam)
+                       : CallWindowProcA(previous, window, message, wParam, lParam);
+    }
+    // Makes `procedure` the window's, in the window's own kind of texts; the one it replaces.
+    static WNDPROC Exchange(HWND window, bool unicode, WNDPROC procedure) {
+        const auto value = reinterpret_cast<LONG_PTR>(procedure);
+        return reinterpret_cast<WNDPROC>(unicode ? SetWindowLongPtrW(window, GWLP_WNDPROC, value)
+                                                 : SetWindowLongPtrA(window, GWLP_WNDPROC, value));
+    }
+};
+std::map<HWND, Layer> layers;
+
 // Solid brushes answered to WM_CTLCOLOR*: they must outlive the message, so they live with the look.
 struct Brushes {
     GdiObject face, edit, list;
@@ -62,6 +80,14 @@ WindowState& StateOf(HWND window) {
 void ForgetWindow(HWND window) {
     const Locked guard;
     states.erase(window);
+    layers.erase(window);
+}
+
+std::optional<Layer> LayerOf(HWND window) {
+    const Locked guard;
+    const auto found = layers.find(window);
+    if (found == layers.end()) return std::nullopt;
+    return found->second;
 }
 
 std::optional<Kind> KindOfWindow(HWND window, DWORD style) {
@@ -325,8 +351,9 @@ bool ButtonPaintsDirectly(UINT message) {
     }
 }
 
-LRESULT OnButtonMessage(HWND button, UINT message, WPARAM wParam, LPARAM lParam, const SkinLook& look) {
-    if (!IsPushButton(button)) return DefSubclassProc(button, message, wParam, lParam);
+LRESULT OnButtonMessage(HWND button, UINT message, WPARAM wParam, LPARAM lParam, const SkinLook& look,
+                        const Layer& layer) {
+    if (!IsPushButton(button)) return layer.Pass(button, message, wParam, lParam);
     if (message == WM_MOUSEMOVE && !StateOf(button).hot) {
         StateOf(button).hot = true;
         TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, button, 0};
@@ -338,21 +365,27 @@ LRESULT OnButtonMessage(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
     }
     const auto paint = [&](HDC dc) { PaintPushButton(button, dc, look, StateOf(button).hot); };
     if (const auto result = OnOwnPaint(button, message, wParam, paint)) return *result;
-    const LRESULT result = DefSubclassProc(button, message, wParam, lParam);
+    const LRESULT result = layer.Pass(button, message, wParam, lParam);
     if (ButtonPaintsDirectly(message) && IsWindow(button)) PaintButtonNow(button, look);
     return result;
 }
 
-LRESULT CALLBACK SkinProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+LRESULT CALLBACK SkinProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const std::optional<Layer> layer = LayerOf(window);
+    if (!layer) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(window, SkinProcedure, kSubclassId);
+        // The window's last message: it is handed back as it was, unless something was layered on us since.
+        const LONG_PTR current =
+            layer->unicode ? GetWindowLongPtrW(window, GWLP_WNDPROC) : GetWindowLongPtrA(window, GWLP_WNDPROC);
+        if (current == reinterpret_cast<LONG_PTR>(SkinProcedure))
+            Layer::Exchange(window, layer->unicode, layer->previous);
         ForgetWindow(window);
-        return DefSubclassProc(window, message, wParam, lParam);
+        return layer->Pass(window, message, wParam, lParam);
     }
     const std::shared_ptr<const SkinLook> look = Look();
-    if (!look) return DefSubclassProc(window, message, wParam, lParam);
+    if (!look) return layer->Pass(window, message, wParam, lParam);
     const SkinLook& skin = *look;
-    switch (static_cast<Kind>(data)) {
+    switch (layer->kind) {
         case Kind::Frame: {
             if (const auto result = OnFrameMessage(window, message, wParam, lParam, skin)) return *result;
             if (const auto result = OnParentMessage(message, wParam, lParam, skin)) return *result;
@@ -363,38 +396,49 @@ LRESULT CALLBACK SkinProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
                 if (face) FillRect(reinterpret_cast<HDC>(wParam), &client, face);
                 return face ? 1 : 0;
             }
-            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            const LRESULT result = layer->Pass(window, message, wParam, lParam);
             if (RedrawsCaption(message) && IsWindow(window)) RepaintFrame(window, skin);
             return result;
         }
         case Kind::Button:
-            return OnButtonMessage(window, message, wParam, lParam, skin);
+            return OnButtonMessage(window, message, wParam, lParam, skin, *layer);
         case Kind::Edit: {
-            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            const LRESULT result = layer->Pass(window, message, wParam, lParam);
             if (message == WM_NCPAINT) PaintEditEdge(window, skin);
             return result;
         }
         case Kind::List:
             if (const auto result = OnParentMessage(message, wParam, lParam, skin)) return *result;
-            return DefSubclassProc(window, message, wParam, lParam);
+            return layer->Pass(window, message, wParam, lParam);
         case Kind::Header: {
             const auto paint = [&](HDC dc) { PaintHeader(window, dc, skin); };
             if (const auto result = OnOwnPaint(window, message, wParam, paint)) return *result;
-            return DefSubclassProc(window, message, wParam, lParam);
+            return layer->Pass(window, message, wParam, lParam);
         }
         case Kind::Progress: {
             const auto paint = [&](HDC dc) { PaintProgress(window, dc, skin); };
             if (const auto result = OnOwnPaint(window, message, wParam, paint)) return *result;
-            return DefSubclassProc(window, message, wParam, lParam);
+            return layer->Pass(window, message, wParam, lParam);
         }
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return layer->Pass(window, message, wParam, lParam);
 }
 
+// Our procedure goes on top of the window's own. Not through the common
+// controls' subclass list: that reads a window property at every message and
+// every hand-on, and under Wine each reading is a round trip to the server,
+// paid by every row put into a list and every message of every window.
 void SkinWindow(HWND window, DWORD style) {
     const std::optional<Kind> kind = KindOfWindow(window, style);
-    if (!kind) return;
-    SetWindowSubclass(window, SkinProcedure, kSubclassId, static_cast<DWORD_PTR>(*kind));
+    if (!kind || LayerOf(window)) return;
+    // A window of ANSI texts stays one: its texts are not converted on their way through.
+    const bool unicode = IsWindowUnicode(window) != FALSE;
+    const WNDPROC previous = Layer::Exchange(window, unicode, SkinProcedure);
+    if (!previous) return;
+    {
+        const Locked guard;
+        layers[window] = {previous, unicode, *kind};
+    }
     if (*kind == Kind::Frame) LetUsDrawTheFrame(window);
 }
 

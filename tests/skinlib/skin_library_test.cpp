@@ -129,6 +129,35 @@ TEST_F(SkinLibraryTest, WindowsMadeBeforeAndAfterAttachingTakeTheSkin) {
     EXPECT_EQ(client.bottom, kHeight - 2 * Border() - look_.Metric(SkinMetric::CaptionHeight));
 }
 
+// The library's procedure goes on top of a window's own: a window of ANSI
+// texts (as the program's are) must stay one, its texts passing unconverted.
+TEST_F(SkinLibraryTest, WindowsKeepTheKindOfTextsTheyTake) {
+    WNDCLASSA ansiClass{};
+    ansiClass.lpfnWndProc = DefWindowProcA;
+    ansiClass.hInstance = GetModuleHandleW(nullptr);
+    ansiClass.lpszClassName = "SkinLibraryTestAnsiWindow";
+    RegisterClassA(&ansiClass);
+    const HWND ansi = CreateWindowExA(0, ansiClass.lpszClassName, "图片", WS_OVERLAPPED | WS_CAPTION, 100, 100, kWidth,
+                                      kHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    windows_.push_back(ansi);
+    ShowWindow(ansi, SW_SHOW);
+    const HWND wide = MakeWindow();
+    EXPECT_EQ(attach_(), 1);
+    EXPECT_EQ(HandOver(skin8_), 1);
+
+    EXPECT_FALSE(IsWindowUnicode(ansi));
+    EXPECT_TRUE(IsWindowUnicode(wide));
+    EXPECT_TRUE(SetWindowTextA(ansi, "照片\\二〇二一"));
+    char text[64] = {};
+    GetWindowTextA(ansi, text, sizeof(text));
+    EXPECT_STREQ(text, "照片\\二〇二一");
+    EXPECT_TRUE(SetWindowTextW(wide, L"照片"));
+    wchar_t wideText[16] = {};
+    GetWindowTextW(wide, wideText, 16);
+    EXPECT_STREQ(wideText, L"照片");
+    EXPECT_EQ(CaptionColour(ansi), look_.Colour(SkinColour::Caption));
+}
+
 // Bytes that are no skin: the header alone, a wrong header, noise, noise behind a right header.
 std::vector<std::uint8_t> Noise(std::size_t size, bool withHeader) {
     std::vector<std::uint8_t> bytes(size);
