@@ -429,11 +429,73 @@ void ToggleWithFileName() {
         CheckMenuItem(menu, IDM_WITH_FILE_NAME, MF_BYCOMMAND | (WithFileName() ? MF_UNCHECKED : MF_CHECKED));
 }
 
+namespace {
+
+// The list whose drawing is held, and by how many holds.
+struct RowDrawing {
+    HWND list = nullptr;
+    int holds = 0;
+};
+RowDrawing rowDrawing;
+
+// A message for the list's own procedure, past the ones layered on it (the
+// skin, Esc, the drop target), none of which has anything to do with a row.
+// Under Wine the common controls' subclass list, which Esc's goes through,
+// reads a window property at each message and each hand-on: a round trip to
+// the server that costs several times what putting a row in does.
+LRESULT ToListItself(HWND list, UINT message, WPARAM wParam, const void* data) {
+    const auto procedure = reinterpret_cast<WNDPROC>(GetClassLongPtrA(list, GCLP_WNDPROC));
+    return CallWindowProcA(procedure, list, message, wParam, reinterpret_cast<LPARAM>(data));
+}
+
+// Row `row` at the end of `list`, numbered row + 1, holding `path`; its index, or -1.
+// The number goes in with the row: one message less per row than an empty row filled in.
+int InsertDirectoryRow(HWND list, int row, const Text& path) {
+    std::string number = std::to_string(row + 1);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.pszText = number.data();
+    const auto inserted = static_cast<int>(ToListItself(list, LVM_INSERTITEMA, 0, &item));
+    if (inserted < 0) return -1;
+    LVITEMA cell{};
+    cell.iSubItem = 1;
+    cell.pszText = const_cast<char*>(path.c_str());
+    ToListItself(list, LVM_SETITEMTEXTA, inserted, &cell);
+    return inserted;
+}
+
+int ListRowCount(HWND list) { return static_cast<int>(ToListItself(list, LVM_GETITEMCOUNT, 0, nullptr)); }
+
+}  // namespace
+
 void AddDirectoryRow(const Text& path) {
-    const int row = AppendRow();
-    if (row < 0) return;
-    SetCellText(row, 0, std::to_string(row + 1));
-    SetCellText(row, 1, path);
+    if (const HWND list = CurrentList()) InsertDirectoryRow(list, ListRowCount(list), path);
+}
+
+void AddDirectoryRows(const TextArray& paths) {
+    const HWND list = CurrentList();
+    if (!list) return;
+    const RowDrawingHold hold;
+    int row = ListRowCount(list);
+    for (const Text& path : paths)
+        if (InsertDirectoryRow(list, row, path) >= 0) ++row;
+}
+
+void HoldRowDrawing() {
+    if (rowDrawing.holds++ > 0) return;
+    rowDrawing.list = CurrentList();
+    if (rowDrawing.list) SendMessageA(rowDrawing.list, WM_SETREDRAW, FALSE, 0);
+}
+
+void ReleaseRowDrawing() {
+    if (rowDrawing.holds == 0 || --rowDrawing.holds > 0) return;
+    const HWND list = std::exchange(rowDrawing.list, nullptr);
+    // A list destroyed while held is gone, and its handle may name another window by now.
+    if (!list || list != CurrentList()) return;
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    // Drawing resumes with nothing marked to draw: the whole list is drawn once.
+    InvalidateRect(list, nullptr, TRUE);
 }
 
 void SetWindowAlpha(HWND window, int opacity) {

@@ -57,6 +57,21 @@ bool WithFileName();
 void ToggleWithFileName();
 
 void AddDirectoryRow(const Text& path);
+// Appends one row per path, numbered on from the last row, drawn once when all are in.
+void AddDirectoryRows(const TextArray& paths);
+
+// Holds the list's drawing while rows or cells change in bulk: a list drawn
+// at every insertion costs far more than the insertion itself. Holds nest;
+// the last release draws the list once.
+void HoldRowDrawing();
+void ReleaseRowDrawing();
+class RowDrawingHold {
+public:
+    RowDrawingHold() { HoldRowDrawing(); }
+    ~RowDrawingHold() { ReleaseRowDrawing(); }
+    RowDrawingHold(const RowDrawingHold&) = delete;
+    RowDrawingHold& operator=(const RowDrawingHold&) = delete;
+};
 void SetWindowAlpha(HWND window, int opacity);
 
 // Batch state: while a batch runs the batch and list items are disabled and

@@ -30,11 +30,13 @@ std::wstring ItemPath(const CoTaskMemory& itemList) {
 void LoadSubdirectories() {
     const Text chosen = BrowseForFolder("选择总目录");
     if (chosen.empty()) return;
+    // The old rows go and the new ones come in one drawing of the list.
+    const RowDrawingHold hold;
     RemoveAllRows();
     TextArray subdirectories;
-    const int count = ListSubdirectories(chosen, subdirectories, true);
+    ListSubdirectories(chosen, subdirectories, true);
     // The list is empty now, so each row gets its 1-based position.
-    for (int i = 0; i < count; ++i) AddDirectoryRow(subdirectories[i]);
+    AddDirectoryRows(subdirectories);
 }
 
 Text BrowseForFolder(const Text& title) {

@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/icon_tools.h"
+#include "tests/support/list_drawing.h"
 #include "tests/support/main_window_fixture.h"
 
 namespace {
@@ -261,6 +263,57 @@ TEST_F(DirectoryRowsTest, RowsAreNumberedFromOneAgainAfterClearing) {
     EXPECT_EQ(CellText(0, 0), "1");
 }
 
+// Rows put in together: numbered on from the rows there were, the list
+// drawn once when all are in, and drawing afterwards as before.
+TEST_F(DirectoryRowsTest, RowsAddedTogetherAreDrawnOnceWhenAllAreIn) {
+    const HWND list = DirectoryListHandle();
+    AddDirectoryRow("D:\\earlier");
+    UpdateWindow(list);
+    TextArray paths;
+    for (int i = 0; i < 300; ++i) paths.push_back("D:\\照片\\" + std::to_string(i));
+
+    const RedrawWatch watch(list);
+    AddDirectoryRows(paths);
+    EXPECT_EQ(watch.Seen(), (std::vector<std::string>{"off", "on"}));
+
+    ASSERT_EQ(RowCount(), 301);
+    EXPECT_EQ(CellText(0, 1), "D:\\earlier");
+    for (int row = 1; row < 301; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(CellText(row, 0), std::to_string(row + 1));
+        EXPECT_EQ(CellText(row, 1), paths[row - 1]);
+        EXPECT_EQ(CellText(row, 2), "");
+    }
+    const ListView view = ViewOf(list);
+    EXPECT_EQ(view.top, 0);
+    EXPECT_GT(view.perPage, 0);
+    EXPECT_EQ(view.scrollRows, 301);
+    EXPECT_TRUE(PathCellDrawn(list, 1));
+
+    // A row added later is drawn at once: nothing holds the list any longer.
+    AddDirectoryRow("D:\\later");
+    EXPECT_EQ(CellText(301, 0), "302");
+    EXPECT_EQ(ViewOf(list).scrollRows, 302);
+    EXPECT_EQ(watch.Seen().size(), 2u);
+}
+
+// A hold taken inside another (a drop while rows load) must not let the list draw half-way.
+TEST_F(DirectoryRowsTest, OnlyTheLastReleaseOfNestedHoldsDraws) {
+    const RedrawWatch watch(DirectoryListHandle());
+    {
+        const RowDrawingHold outer;
+        {
+            const RowDrawingHold inner;
+            AddDirectoryRows({"D:\\a", "D:\\b"});
+        }
+        EXPECT_EQ(watch.Seen(), std::vector<std::string>{"off"});
+        AddDirectoryRow("D:\\c");
+    }
+    EXPECT_EQ(watch.Seen(), (std::vector<std::string>{"off", "on"}));
+    EXPECT_EQ(ViewOf(DirectoryListHandle()).scrollRows, 3);
+    EXPECT_EQ(CellText(2, 0), "3");
+}
+
 TEST_F(DirectoryRowsTest, CellsHoldTextsOfAnyLength) {
     const int row = AppendRow();
     ASSERT_EQ(row, 0);
@@ -351,6 +404,10 @@ TEST_F(BatchStateTest, ControlOperationsWithoutAWindowDoNothing) {
     SetProgress(500);
     SetCaption("x");
     RemoveAllRows();
+    {
+        const RowDrawingHold hold;
+        AddDirectoryRows({"D:\\a", "D:\\b"});
+    }
     BeginBatch();
     EndBatch();
     EXPECT_EQ(RowCount(), 0);

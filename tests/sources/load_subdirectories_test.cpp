@@ -5,8 +5,11 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/main_window.h"
+#include "tests/support/list_drawing.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -165,6 +168,56 @@ TEST_F(LoadSubdirectoriesTest, RowsAreNumberedFromOneWithoutLeadingZeros) {
         EXPECT_EQ(CellText(row, 0), std::to_string(row + 1));
         EXPECT_EQ(CellText(row, 1).rfind(chosen_.Path() + "\\d", 0), 0u) << CellText(row, 1);
     }
+}
+
+// The subfolders of `folder` in the order one plain search lists them, with their paths.
+TextArray SearchOrder(const Text& folder) {
+    TextArray paths;
+    WIN32_FIND_DATAA data;
+    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return paths;
+    do {
+        const Text name = data.cFileName;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..")
+            paths.push_back(folder + "\\" + name);
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+    return paths;
+}
+
+// Hundreds of folders come in at once: the old rows go, the new ones are
+// numbered in the order the folder lists them, and the list is drawn once.
+TEST_F(LoadSubdirectoriesTest, HundredsOfFoldersAreDrawnOnceWhenAllAreIn) {
+    for (int i = 0; i < 400; ++i) chosen_.MakeDirectory((i % 3 ? "f" : "图片") + std::to_string(i));
+    chosen_.MakeFile("file.txt", "x");
+    const TextArray expected = SearchOrder(chosen_.Path());
+    ASSERT_EQ(expected.size(), 400u);
+    FillRows(10);
+    const HWND list = DirectoryListHandle();
+    UpdateWindow(list);
+
+    const RedrawWatch watch(list);
+    LoadChoosing(chosen_.Path());
+
+    // The old rows go within the same drawing.
+    EXPECT_EQ(watch.Seen(), (std::vector<std::string>{"off", "removed", "on"}));
+    ASSERT_EQ(RowCount(), 400);
+    for (int row = 0; row < 400; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(CellText(row, 0), std::to_string(row + 1));
+        EXPECT_EQ(CellText(row, 1), expected[row]);
+        EXPECT_EQ(CellText(row, 2), "");
+    }
+    const ListView view = ViewOf(list);
+    EXPECT_EQ(view.top, 0);
+    EXPECT_GT(view.perPage, 0);
+    EXPECT_EQ(view.scrollRows, 400);
+    EXPECT_TRUE(PathCellDrawn(list, 0));
+
+    // The list draws again as before: a row added later counts in its scroll bar at once.
+    AddDirectoryRow("D:\\later");
+    EXPECT_EQ(CellText(400, 0), "401");
+    EXPECT_EQ(ViewOf(list).scrollRows, 401);
 }
 
 TEST_F(LoadSubdirectoriesTest, FolderWithoutSubdirectoriesEmptiesTheList) {
