@@ -63,7 +63,8 @@ void RunMessageLoop() {
 void CreateDropTarget() { dropTarget = std::make_unique<DropTarget>(); }
 void DestroyDropTarget() { dropTarget.reset(); }
 void RegisterDropTarget(HWND list) {
-    if (dropTarget) dropTarget->Register(list, AddDroppedRow);
+    // A drop of many items is drawn once, when all its rows are in.
+    if (dropTarget) dropTarget->Register(list, AddDroppedRow, {HoldRowDrawing, ReleaseRowDrawing});
 }
 
 MainWindowWiring ApplicationWiring() { return {MenuCommands(), OnMainWindowCreated}; }

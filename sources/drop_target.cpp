@@ -1,8 +1,13 @@
 // Folders and files dropped onto a window, handed on one path at a time.
 #include "sources/drop_target.h"
 
+#include <shlobj.h>
+
 #include <cstring>
+#include <map>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/handle.h"
@@ -12,9 +17,13 @@
 
 namespace {
 
-// Binds the window to its object: no run-time machine code needed.
-constexpr char kRouteProperty[] = "SorvaneDropTarget";
-constexpr UINT kCountQuery = 0xFFFFFFFF;
+// Which object each registered window's messages go to: no run-time machine
+// code needed. Kept here rather than in a window property, whose every reading
+// is a round trip to the server under Wine, paid by each message the window gets.
+std::map<HWND, DropTarget*>& Routes() {
+    static std::map<HWND, DropTarget*> routes;
+    return routes;
+}
 // 0x0049 carries a drop's data between processes on the systems that filter messages.
 constexpr UINT kDropMessages[] = {WM_DROPFILES, WM_COPYDATA, 0x0049};
 
@@ -25,42 +34,98 @@ struct DropHandleTraits {
 };
 using DropHandle = UniqueHandle<DropHandleTraits>;
 
-// The index-th path as the ANSI call gives it; empty rather than cut.
-Text DroppedAnsiPath(HDROP drop, UINT index) {
-    // One byte to spare shows the text ended by itself, even were the reported
-    // length to fall short of the bytes a double-byte path takes.
-    const UINT size = DragQueryFileA(drop, index, nullptr, 0) + 2;
-    std::vector<char> buffer(size, '\0');
-    DragQueryFileA(drop, index, buffer.data(), size);
-    const size_t length = strnlen(buffer.data(), size);
-    return length + 1 < size ? Text(buffer.data(), length) : Text();
+// A drop's memory, locked while it is read.
+class LockedDrop {
+public:
+    explicit LockedDrop(HDROP drop) : drop_(drop), data_(static_cast<const BYTE*>(GlobalLock(drop))) {}
+    ~LockedDrop() {
+        if (data_) GlobalUnlock(drop_);
+    }
+    LockedDrop(const LockedDrop&) = delete;
+    LockedDrop& operator=(const LockedDrop&) = delete;
+
+    std::span<const BYTE> Bytes() const { return {data_, data_ ? GlobalSize(drop_) : 0}; }
+
+private:
+    HDROP drop_;
+    const BYTE* data_;
+};
+
+// The texts of a drop's list, each ended by a zero, the list by one more;
+// an unended text at the end of the memory is not taken.
+template <typename Char>
+std::vector<std::basic_string<Char>> ListedTexts(std::span<const BYTE> list) {
+    std::basic_string<Char> all(list.size() / sizeof(Char), Char());
+    std::memcpy(all.data(), list.data(), all.size() * sizeof(Char));
+    std::vector<std::basic_string<Char>> texts;
+    for (size_t start = 0;;) {
+        const size_t end = all.find(Char(), start);
+        if (end == all.npos || end == start) return texts;
+        texts.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
 }
 
-std::wstring DroppedWidePath(HDROP drop, UINT index) {
-    const UINT units = DragQueryFileW(drop, index, nullptr, 0);
-    std::wstring path(units, L'\0');
-    DragQueryFileW(drop, index, path.data(), units + 1);  // a wstring keeps room for the zero
-    path.resize(wcsnlen(path.c_str(), units));
-    return path;
+// The wide paths of a drop in their order, whichever texts it holds.
+std::vector<std::wstring> DroppedWidePaths(HDROP drop) {
+    const LockedDrop locked(drop);
+    const std::span<const BYTE> bytes = locked.Bytes();
+    DROPFILES header{};
+    if (bytes.size() < sizeof(header)) return {};
+    std::memcpy(&header, bytes.data(), sizeof(header));
+    if (header.pFiles > bytes.size()) return {};
+    const std::span<const BYTE> list = bytes.subspan(header.pFiles);
+    if (header.fWide) return ListedTexts<wchar_t>(list);
+    std::vector<std::wstring> paths;
+    for (const Text& path : ListedTexts<char>(list)) {
+        // Bytes that are no text of the code page would come back as other bytes.
+        const std::wstring wide = ToWideString(path);
+        Text again;
+        paths.push_back(ToAnsiExact(wide, again) && again == path ? wide : std::wstring());
+    }
+    return paths;
 }
 
-// The index-th dropped path in full. A character the text code page lacks
-// would become a look-alike naming another folder: such a path reads empty.
-Text DroppedPath(HDROP drop, UINT index) {
-    const Text path = DroppedAnsiPath(drop, index);
-    if (path.empty() || ToWideString(path) != DroppedWidePath(drop, index)) return {};
-    return path;
+// The paths of a drop that may become rows, in order, whole, as texts. They
+// are read in one pass over the drop's list: DragQueryFile walks the list from
+// its start for each path asked for, which for a drop of thousands takes
+// seconds. A path with a character the text code page lacks would become a
+// look-alike naming another item: such paths are left out.
+std::vector<Text> DroppedPaths(HDROP drop) {
+    std::vector<Text> paths;
+    for (const std::wstring& wide : DroppedWidePaths(drop)) {
+        Text path;
+        if (!wide.empty() && ToAnsiExact(wide, path)) paths.push_back(std::move(path));
+    }
+    return paths;
 }
+
+// Brackets the paths of one drop, on every way out.
+class BatchScope {
+public:
+    explicit BatchScope(DropTarget::Batch batch) : batch_(batch) {
+        if (batch_.begin) batch_.begin();
+    }
+    ~BatchScope() {
+        if (batch_.end) batch_.end();
+    }
+    BatchScope(const BatchScope&) = delete;
+    BatchScope& operator=(const BatchScope&) = delete;
+
+private:
+    const DropTarget::Batch batch_;
+};
 
 }  // namespace
 
-void DropTarget::Register(HWND window, Callback callback) {
+void DropTarget::Register(HWND window, Callback callback, Batch batch) {
     // Registering again must not leave the window routed to itself.
     Unregister();
     targetWindow_ = window;
     dropCallback_ = callback;
+    batch_ = batch;
     DragAcceptFiles(targetWindow_, TRUE);
-    SetPropA(targetWindow_, kRouteProperty, this);
+    Routes()[targetWindow_] = this;
     previousProcedure_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(targetWindow_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DropTarget::Route)));
     int major = 0;
@@ -73,13 +138,14 @@ void DropTarget::Unregister() {
     if (!targetWindow_) return;
     DragAcceptFiles(targetWindow_, FALSE);
     SetWindowLongPtrA(targetWindow_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProcedure_));
-    RemovePropA(targetWindow_, kRouteProperty);
+    Routes().erase(targetWindow_);
     targetWindow_ = nullptr;
 }
 
 LRESULT CALLBACK DropTarget::Route(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* const target = static_cast<DropTarget*>(GetPropA(window, kRouteProperty));
-    if (!target) return DefWindowProcA(window, message, wParam, lParam);
+    const auto route = Routes().find(window);
+    if (route == Routes().end()) return DefWindowProcA(window, message, wParam, lParam);
+    DropTarget* const target = route->second;
     try {
         return target->WindowProcedure(window, message, wParam, lParam);
     } catch (...) {
@@ -104,16 +170,14 @@ LRESULT DropTarget::WindowProcedure(HWND window, UINT message, WPARAM wParam, LP
 
 void DropTarget::OnDropFiles(HDROP drop) const {
     const DropHandle finished(drop);
-    const UINT count = DragQueryFileA(drop, kCountQuery, nullptr, 0);
-    for (UINT index = 0; index < count; ++index) {
-        const Text path = DroppedPath(drop, index);
-        if (!path.empty() && dropCallback_) dropCallback_(path.c_str());
-    }
+    const BatchScope scope(batch_);
+    for (const Text& path : DroppedPaths(drop))
+        if (dropCallback_) dropCallback_(path.c_str());
 }
 
 void DropTarget::OnNcDestroy() {
     // The handle may later name another window, which must not be touched.
-    RemovePropA(targetWindow_, kRouteProperty);
+    Routes().erase(targetWindow_);
     targetWindow_ = nullptr;
 }
 

@@ -12,6 +12,12 @@
 class DropTarget {
 public:
     using Callback = void (*)(const char* path);
+    // Called before the first and after the last path of one drop, so that
+    // the receiver can take the paths of a drop as one batch; either may be null.
+    struct Batch {
+        void (*begin)();
+        void (*end)();
+    };
 
     DropTarget() = default;
     ~DropTarget() { Unregister(); }
@@ -19,7 +25,7 @@ public:
     DropTarget(const DropTarget&) = delete;
     DropTarget& operator=(const DropTarget&) = delete;
 
-    void Register(HWND window, Callback callback);
+    void Register(HWND window, Callback callback, Batch batch = {});
     void Unregister();
     LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -31,6 +37,7 @@ private:
     HWND targetWindow_ = nullptr;
     WNDPROC previousProcedure_ = nullptr;
     Callback dropCallback_ = nullptr;
+    Batch batch_{};
 };
 
 // ChangeWindowMessageFilter's shape; null where the system lacks it.

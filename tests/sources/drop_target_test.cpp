@@ -5,12 +5,14 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "tests/support/list_drawing.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/paths.h"
@@ -138,6 +140,33 @@ TEST_F(DropTest, APathTheCodePageCannotHoldIsPassedOver) {
     EXPECT_EQ(Rows(), (std::vector<Row>{{"1", root_ / "照片"}}));
 }
 
+// Hundreds of items in one drop: rows in drop order, numbered on, the list drawn once when all are in.
+TEST_F(DropTest, ADropOfHundredsOfItemsIsDrawnOnceWhenAllAreIn) {
+    AddDirectoryRow("D:\\kept");
+    const HWND list = DirectoryListHandle();
+    UpdateWindow(list);
+    std::vector<Text> paths;
+    for (int i = 0; i < 300; ++i) paths.push_back((i % 2 ? "D:\\相册\\" : "E:\\music\\") + std::to_string(i));
+
+    const RedrawWatch watch(list);
+    EXPECT_EQ(Drop(MakeDrop(paths, Encoding::Wide)), 0);
+
+    EXPECT_EQ(watch.Seen(), (std::vector<std::string>{"off", "on"}));
+    std::vector<Row> expected{{"1", "D:\\kept"}};
+    for (const Text& path : paths) expected.emplace_back(std::to_string(expected.size() + 1), path);
+    EXPECT_EQ(Rows(), expected);
+    for (int row = 0; row < RowCount(); ++row) EXPECT_EQ(CellText(row, 2), "") << row;
+    const ListView view = ViewOf(list);
+    EXPECT_EQ(view.top, 0);
+    EXPECT_EQ(view.scrollRows, 301);
+    EXPECT_TRUE(PathCellDrawn(list, 0));
+
+    // The next drop is drawn as well: the first left the list drawing.
+    Drop(MakeDrop({"F:\\next"}, Encoding::Wide));
+    EXPECT_EQ(watch.Seen(), (std::vector<std::string>{"off", "on", "off", "on"}));
+    EXPECT_EQ(ViewOf(list).scrollRows, 302);
+}
+
 TEST_F(DropTest, OnlyTheListAcceptsDrops) {
     EXPECT_TRUE(GetWindowLongPtrA(DirectoryListHandle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     EXPECT_FALSE(GetWindowLongPtrA(window_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
@@ -217,6 +246,28 @@ TEST_F(OwnTargetTest, UnregisterHandsTheWindowBackAsItWas) {
     SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(ignored), 0);
     DragFinish(ignored);
     EXPECT_EQ(handedOver, std::vector<Text>{"D:\\one"});
+}
+
+void RecordBegin() { handedOver.emplace_back("<"); }
+void RecordEnd() { handedOver.emplace_back(">"); }
+void RefusePath(const char*) { throw std::runtime_error("no row"); }
+
+TEST_F(OwnTargetTest, TheBatchBracketsThePathsOfEachDrop) {
+    DropTarget target;
+    target.Register(list_, RecordPath, {RecordBegin, RecordEnd});
+    SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"D:\\one", "D:\\two"}, Encoding::Ansi)), 0);
+    SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"D:\\three"}, Encoding::Wide)), 0);
+    EXPECT_EQ(handedOver, (std::vector<Text>{"<", "D:\\one", "D:\\two", ">", "<", "D:\\three", ">"}));
+}
+
+// A batch left open would keep the list from ever drawing again.
+TEST_F(OwnTargetTest, TheBatchEndsWhenAPathFails) {
+    DropTarget target;
+    target.Register(list_, RefusePath, {RecordBegin, RecordEnd});
+    EXPECT_EQ(SendMessageA(list_, WM_DROPFILES,
+                           reinterpret_cast<WPARAM>(MakeDrop({"D:\\one", "D:\\two"}, Encoding::Ansi)), 0),
+              0);
+    EXPECT_EQ(handedOver, (std::vector<Text>{"<", ">"}));
 }
 
 TEST_F(OwnTargetTest, RegisteringAgainKeepsOneRoute) {
