@@ -7,6 +7,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,23 @@ struct DropHandleTraits {
     static void Close(Type drop) { ::DragFinish(drop); }
 };
 using DropHandle = UniqueHandle<DropHandleTraits>;
+
+// Windows reads every name of a path without its trailing dot ("R\e.\x" is
+// "R\e\x"), and the last one without its trailing spaces too: such a path
+// names another item than the one dropped.
+bool IsReadAsWritten(std::wstring_view path) {
+    while (path.ends_with(L'\\')) path.remove_suffix(1);
+    bool last = true;
+    while (!path.empty()) {
+        const size_t separator = path.rfind(L'\\');
+        const std::wstring_view name = separator == std::wstring_view::npos ? path : path.substr(separator + 1);
+        const bool relative = name == L"." || name == L"..";
+        if (!relative && (name.ends_with(L'.') || (last && name.ends_with(L' ')))) return false;
+        last = false;
+        path = separator == std::wstring_view::npos ? std::wstring_view() : path.substr(0, separator);
+    }
+    return true;
+}
 
 // A drop's memory, locked while it is read.
 class LockedDrop {
@@ -90,12 +108,13 @@ std::vector<std::wstring> DroppedWidePaths(HDROP drop) {
 // are read in one pass over the drop's list: DragQueryFile walks the list from
 // its start for each path asked for, which for a drop of thousands takes
 // seconds. A path with a character the text code page lacks would become a
-// look-alike naming another item: such paths are left out.
+// look-alike naming another item, and so would one that Windows reads
+// without a trailing dot: such paths are left out.
 std::vector<Text> DroppedPaths(HDROP drop) {
     std::vector<Text> paths;
     for (const std::wstring& wide : DroppedWidePaths(drop)) {
         Text path;
-        if (!wide.empty() && ToAnsiExact(wide, path)) paths.push_back(std::move(path));
+        if (!wide.empty() && ToAnsiExact(wide, path) && IsReadAsWritten(wide)) paths.push_back(std::move(path));
     }
     return paths;
 }

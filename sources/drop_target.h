@@ -7,8 +7,9 @@
 #include "toolkit/text.h"
 
 // Makes one window accept dropped files: takes over its window procedure to
-// see the drop, hands each dropped path to a callback (whole, and never an
-// empty one) and passes every other message on to the procedure it replaced.
+// see the drop, hands each dropped path to a callback (whole, never an empty
+// one, and never one that Windows would read as another: see DroppedPaths)
+// and passes every other message on to the procedure it replaced.
 class DropTarget {
 public:
     using Callback = void (*)(const char* path);

@@ -12,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "tests/support/file_system_tools.h"
 #include "tests/support/list_drawing.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -165,6 +166,52 @@ TEST_F(DropTest, ADropOfHundredsOfItemsIsDrawnOnceWhenAllAreIn) {
     Drop(MakeDrop({"F:\\next"}, Encoding::Wide));
     EXPECT_EQ(watch.Seen(), (std::vector<std::string>{"off", "on", "off", "on"}));
     EXPECT_EQ(ViewOf(list).scrollRows, 302);
+}
+
+struct ReadingCase {
+    const char* test;
+    Text path;
+    bool becomesRow;
+};
+void PrintTo(const ReadingCase& c, std::ostream* out) { *out << c.test; }
+
+class ReadingTable : public DropTest, public testing::WithParamInterface<ReadingCase> {};
+
+// Windows reads a name without its trailing dot, and the last name without
+// its trailing spaces: such a path would name another item than the one dropped.
+TEST_P(ReadingTable, APathWindowsReadsAsAnotherIsPassedOver) {
+    Drop(MakeDrop({GetParam().path, "D:\\after"}, Encoding::Wide));
+    std::vector<Row> expected;
+    if (GetParam().becomesRow) expected.emplace_back("1", GetParam().path);
+    expected.emplace_back(std::to_string(expected.size() + 1), "D:\\after");
+    EXPECT_EQ(Rows(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ReadingTable,
+                         testing::Values(ReadingCase{"TrailingDot", "D:\\R\\e.", false},
+                                         ReadingCase{"TrailingDots", "D:\\R\\e..", false},
+                                         ReadingCase{"TrailingSpace", "D:\\R\\e ", false},
+                                         ReadingCase{"TrailingDotBeforeBackslash", "D:\\R\\e.\\", false},
+                                         ReadingCase{"FolderOnTheWayEndsInADot", "D:\\R\\e.\\inner", false},
+                                         ReadingCase{"ChineseNameEndsInADot", "D:\\照片.", false},
+                                         ReadingCase{"FolderOnTheWayEndsInASpace", "D:\\R\\e \\inner", true},
+                                         ReadingCase{"DotInside", "D:\\R\\e.txt", true},
+                                         ReadingCase{"LeadingDot", "D:\\R\\.e", true},
+                                         ReadingCase{"DriveRoot", "D:\\", true}),
+                         [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.test); });
+
+// On disk: "e." beside "e", made by a Linux program as the platform's calls can't.
+TEST_F(DropTest, ANameEndingInADotBesideItsLookAlikeIsNoRow) {
+    root_.MakeDirectory("e");
+    const LinuxFile lookAlike(root_ / "e.", "not e");
+    if (!lookAlike.Made()) GTEST_SKIP() << "no way to make a name ending in a dot here (needs Wine and /bin/sh)";
+
+    Drop(MakeDrop({root_ / "e."}, Encoding::Wide));
+    EXPECT_EQ(RowCount(), 0);
+    Drop(MakeDrop({root_ / "e.", root_ / "e"}, Encoding::Ansi));
+    EXPECT_EQ(Rows(), (std::vector<Row>{{"1", root_ / "e"}}));
+    EXPECT_TRUE(DirectoryExists(root_ / "e"));
+    EXPECT_EQ(lookAlike.Content(), "not e");
 }
 
 TEST_F(DropTest, OnlyTheListAcceptsDrops) {
