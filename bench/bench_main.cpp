@@ -22,6 +22,7 @@
 #include "app/startup.h"
 #include "bench/fixtures.h"
 #include "toolkit/enumerate.h"
+#include "toolkit/handle.h"
 #include "toolkit/paths.h"
 #include "toolkit/text.h"
 
@@ -491,8 +492,10 @@ void ReportRowCount(const char* workload, int expected) {
     if (RowCount() != expected) std::fprintf(stderr, "%s: %d rows, not %d\n", workload, RowCount(), expected);
 }
 
-// From OK in the chooser until the new rows are drawn, against listing the
-// folder and putting its rows in with the list's drawing held.
+// From OK in the chooser until the new rows are drawn, against the same
+// chooser answered alike, then listing the folder and putting its rows into
+// the same list with its drawing held. The chooser takes its time to close,
+// the same on both sides.
 Row Load(const ProgramWindow& program, const std::wstring& folder, int folders) {
     const auto load = [&] {
         ChooserAnswer answer(folder);
@@ -502,30 +505,39 @@ Row Load(const ProgramWindow& program, const std::wstring& folder, int folders) 
         ReportRowCount("load", folders);
         return answer.pressed > 0 ? end - answer.pressed : -1;
     };
-    const auto raw = [&] { return TimeOnPlainList([](HWND) {}, [&](HWND list) { RawLoad(list, folder); }); };
+    const auto raw = [&] {
+        ChooserAnswer answer(folder);
+        BROWSEINFOW browse{};
+        browse.lpszTitle = L"选择总目录";
+        const CoTaskMemory item(SHBrowseForFolderW(&browse));
+        wchar_t chosen[MAX_PATH] = {};
+        if (!item || !SHGetPathFromIDListW(static_cast<PCIDLIST_ABSOLUTE>(item.get()), chosen)) return -1.0;
+        RawLoad(DirectoryListHandle(), chosen);
+        const double end = Now();
+        ReportRowCount("plain load", folders);
+        return answer.pressed > 0 ? end - answer.pressed : -1;
+    };
+    const auto clear = [&] { program.Clear(); };
     return RatioRow("load " + std::to_string(folders) + " subfolders (command, through the real window)",
-                    Compare({[&] { program.Clear(); }, load}, {[] {}, raw}), 1.5);
+                    Compare({clear, load}, {clear, raw}), 1.5);
 }
 
 // A drop of `paths` onto the program's list until its rows are drawn, against
-// the same rows put in with the list's drawing held.
+// the same rows put into the same list with its drawing held.
 Row Drop(const ProgramWindow& program, const std::vector<std::wstring>& paths) {
     HDROP drop = nullptr;
+    const auto setup = [&] {
+        program.Clear();
+        drop = MakeDrop(paths);
+    };
     const auto ours = [&] {
         return Timed([&] {
             SendMessageW(DirectoryListHandle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
             UpdateWindow(DirectoryListHandle());
         });
     };
-    const auto raw = [&] {
-        return TimeOnPlainList([&](HWND) { drop = MakeDrop(paths); }, [&](HWND list) { RawDrop(list, drop); });
-    };
-    const Comparison comparison = Compare({[&] {
-                                               program.Clear();
-                                               drop = MakeDrop(paths);
-                                           },
-                                           ours},
-                                          {[] {}, raw});
+    const auto raw = [&] { return Timed([&] { RawDrop(DirectoryListHandle(), drop); }); };
+    const Comparison comparison = Compare({setup, ours}, {setup, raw});
     ReportRowCount("drop", static_cast<int>(paths.size()));
     return RatioRow("drop " + std::to_string(paths.size()) + " folders", comparison, 1.5);
 }

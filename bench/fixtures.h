@@ -4,7 +4,6 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,13 +46,11 @@ void MakeSubfolders(const std::wstring& root, int folders);
 HDROP MakeDrop(const std::vector<std::wstring>& paths);
 // Baseline of a load: with the list's drawing held, its rows replaced by the
 // subfolders of `directory` (one search), numbered from 1; then drawn once.
+// Rows go in as cheaply as they can: straight to the list's own procedure.
 void RawLoad(HWND list, const std::wstring& directory);
-// Baseline of a drop: with the list's drawing held, one row per dropped path; then drawn once.
+// Baseline of a drop of wide paths: with the list's drawing held, one row per
+// path, put in as a load puts them; then drawn once.
 void RawDrop(HWND list, HDROP drop);
-// Runs `setup` (untimed) and `run` (timed) on a list of the program's three
-// columns in a window of its size, made on a thread of its own so that no
-// skin or subclass reaches it; the seconds `run` took.
-double TimeOnPlainList(const std::function<void(HWND list)>& setup, const std::function<void(HWND list)>& run);
 
 // The median of the values, which it sorts.
 double Median(std::vector<double>& values);
