@@ -21,6 +21,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "bench/fixtures.h"
+#include "tests/support/chooser_answer.h"
 #include "toolkit/enumerate.h"
 #include "toolkit/handle.h"
 #include "toolkit/paths.h"
@@ -426,68 +427,6 @@ Row StartUp() {
                     1.5);
 }
 
-// Answers the folder chooser that the load command opens: selects `folder`,
-// then presses OK and notes when. A thread timer finds the chooser from
-// inside its modal loop.
-class ChooserAnswer {
-public:
-    explicit ChooserAnswer(const std::wstring& folder)
-        : folder_(folder), leaf_(folder.substr(folder.rfind(L'\\') + 1)) {
-        current_ = this;
-        timer_ = SetTimer(nullptr, 0, 20, Tick);
-    }
-    ~ChooserAnswer() {
-        KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    ChooserAnswer(const ChooserAnswer&) = delete;
-    ChooserAnswer& operator=(const ChooserAnswer&) = delete;
-
-    // When OK was pressed, on Now()'s clock; 0 when the folder never got selected.
-    double pressed = 0;
-
-private:
-    static BOOL CALLBACK FindChooser(HWND window, LPARAM found) {
-        wchar_t className[16] = {};
-        GetClassNameW(window, className, 16);
-        if (std::wcscmp(className, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-
-    static std::wstring SelectedItem(HWND chooser) {
-        const HWND tree = FindWindowExW(chooser, nullptr, L"SysTreeView32", nullptr);
-        wchar_t text[MAX_PATH] = {};
-        TVITEMW item{};
-        item.mask = TVIF_TEXT;
-        item.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-        item.pszText = text;
-        item.cchTextMax = MAX_PATH;
-        if (!item.hItem || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return {};
-        return text;
-    }
-
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        ChooserAnswer* const self = current_;
-        HWND chooser = nullptr;
-        if (!self || self->answered_) return;
-        EnumThreadWindows(GetCurrentThreadId(), FindChooser, reinterpret_cast<LPARAM>(&chooser));
-        if (!chooser) return;
-        SendMessageW(chooser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(self->folder_.c_str()));
-        const bool selected = SelectedItem(chooser) == self->leaf_;
-        if (!selected && ++self->attempts_ < 100) return;  // the tree may fill in later: again on the next tick
-        self->answered_ = true;
-        if (selected) self->pressed = Now();
-        PostMessageW(chooser, WM_COMMAND, selected ? IDOK : IDCANCEL, 0);
-    }
-
-    static inline ChooserAnswer* current_ = nullptr;
-    std::wstring folder_, leaf_;
-    UINT_PTR timer_ = 0;
-    int attempts_ = 0;
-    bool answered_ = false;
-};
-
 void ReportRowCount(const char* workload, int expected) {
     if (RowCount() != expected) std::fprintf(stderr, "%s: %d rows, not %d\n", workload, RowCount(), expected);
 }
@@ -498,15 +437,15 @@ void ReportRowCount(const char* workload, int expected) {
 // the same on both sides.
 Row Load(const ProgramWindow& program, const std::wstring& folder, int folders) {
     const auto load = [&] {
-        ChooserAnswer answer(folder);
+        const ChooserAnswer answer(folder);
         SendMessageW(program.Handle(), WM_COMMAND, IDM_LOAD, 0);
         UpdateWindow(DirectoryListHandle());
         const double end = Now();
         ReportRowCount("load", folders);
-        return answer.pressed > 0 ? end - answer.pressed : -1;
+        return answer.PressedAt() ? end - SecondsOf(answer.PressedAt()) : -1;
     };
     const auto raw = [&] {
-        ChooserAnswer answer(folder);
+        const ChooserAnswer answer(folder);
         BROWSEINFOW browse{};
         browse.lpszTitle = L"选择总目录";
         const CoTaskMemory item(SHBrowseForFolderW(&browse));
@@ -515,7 +454,7 @@ Row Load(const ProgramWindow& program, const std::wstring& folder, int folders) 
         RawLoad(DirectoryListHandle(), chosen);
         const double end = Now();
         ReportRowCount("plain load", folders);
-        return answer.pressed > 0 ? end - answer.pressed : -1;
+        return answer.PressedAt() ? end - SecondsOf(answer.PressedAt()) : -1;
     };
     const auto clear = [&] { program.Clear(); };
     return RatioRow("load " + std::to_string(folders) + " subfolders (command, through the real window)",

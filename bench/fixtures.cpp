@@ -80,15 +80,19 @@ BenchFolder::BenchFolder(const std::wstring& name) {
 
 BenchFolder::~BenchFolder() { RemoveTree(path_); }
 
-double Now() {
+double SecondsOf(LONGLONG counter) {
     static const double frequency = [] {
         LARGE_INTEGER value;
         QueryPerformanceFrequency(&value);
         return static_cast<double>(value.QuadPart);
     }();
+    return static_cast<double>(counter) / frequency;
+}
+
+double Now() {
     LARGE_INTEGER counter;
     QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / frequency;
+    return SecondsOf(counter.QuadPart);
 }
 
 void MakeDirectory(const std::wstring& path) { CreateDirectoryW(path.c_str(), nullptr); }

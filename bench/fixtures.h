@@ -21,8 +21,9 @@ private:
     std::wstring path_;
 };
 
-// Seconds on the performance counter.
+// Seconds on the performance counter: now, and at a value it had.
 double Now();
+double SecondsOf(LONGLONG counter);
 
 void MakeDirectory(const std::wstring& path);
 void MakeFile(const std::wstring& path, DWORD size = 0);

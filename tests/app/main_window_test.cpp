@@ -276,19 +276,9 @@ TEST_F(DirectoryRowsTest, RowsAddedTogetherAreDrawnOnceWhenAllAreIn) {
     AddDirectoryRows(paths);
     EXPECT_EQ(watch.Seen(), (std::vector<std::string>{"off", "on"}));
 
-    ASSERT_EQ(RowCount(), 301);
     EXPECT_EQ(CellText(0, 1), "D:\\earlier");
-    for (int row = 1; row < 301; ++row) {
-        SCOPED_TRACE(row);
-        EXPECT_EQ(CellText(row, 0), std::to_string(row + 1));
-        EXPECT_EQ(CellText(row, 1), paths[row - 1]);
-        EXPECT_EQ(CellText(row, 2), "");
-    }
-    const ListView view = ViewOf(list);
-    EXPECT_EQ(view.top, 0);
-    EXPECT_GT(view.perPage, 0);
-    EXPECT_EQ(view.scrollRows, 301);
-    EXPECT_TRUE(PathCellDrawn(list, 1));
+    ExpectRowsFrom(1, paths);
+    ExpectShownFromTheTop(list, 301);
 
     // A row added later is drawn at once: nothing holds the list any longer.
     AddDirectoryRow("D:\\later");

@@ -153,14 +153,9 @@ TEST_F(DropTest, ADropOfHundredsOfItemsIsDrawnOnceWhenAllAreIn) {
     EXPECT_EQ(Drop(MakeDrop(paths, Encoding::Wide)), 0);
 
     EXPECT_EQ(watch.Seen(), (std::vector<std::string>{"off", "on"}));
-    std::vector<Row> expected{{"1", "D:\\kept"}};
-    for (const Text& path : paths) expected.emplace_back(std::to_string(expected.size() + 1), path);
-    EXPECT_EQ(Rows(), expected);
-    for (int row = 0; row < RowCount(); ++row) EXPECT_EQ(CellText(row, 2), "") << row;
-    const ListView view = ViewOf(list);
-    EXPECT_EQ(view.top, 0);
-    EXPECT_EQ(view.scrollRows, 301);
-    EXPECT_TRUE(PathCellDrawn(list, 0));
+    EXPECT_EQ(CellText(0, 1), "D:\\kept");
+    ExpectRowsFrom(1, paths);
+    ExpectShownFromTheTop(list, 301);
 
     // The next drop is drawn as well: the first left the list drawing.
     Drop(MakeDrop({"F:\\next"}, Encoding::Wide));

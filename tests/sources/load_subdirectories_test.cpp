@@ -9,96 +9,13 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "tests/support/chooser_answer.h"
 #include "tests/support/list_drawing.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "toolkit/paths.h"
 
 namespace {
-
-// Answers the next folder chooser this thread opens: selects `folder` and
-// presses OK, or presses Cancel when `folder` is empty. A thread timer finds
-// the chooser from inside its own modal loop.
-class ChooserAnswer {
-public:
-    explicit ChooserAnswer(const Text& folder) : folder_(Wide(folder)), leaf_(folder.substr(folder.rfind('\\') + 1)) {
-        current_ = this;
-        timer_ = SetTimer(nullptr, 0, 20, Tick);
-    }
-    ~ChooserAnswer() {
-        KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    ChooserAnswer(const ChooserAnswer&) = delete;
-    ChooserAnswer& operator=(const ChooserAnswer&) = delete;
-
-    bool answered = false;
-    bool titleShown = false;
-    bool owned = true;
-    bool mainWindowEnabled = false;
-    int attempts = 0;
-    Text selected;
-
-private:
-    static std::wstring Wide(const Text& text) {
-        std::wstring wide(MAX_PATH, L'\0');
-        wide.resize(std::max(0, MultiByteToWideChar(936, 0, text.c_str(), -1, wide.data(), MAX_PATH) - 1));
-        return wide;
-    }
-
-    static BOOL CALLBACK FindChooser(HWND window, LPARAM found) {
-        char className[64] = {};
-        GetClassNameA(window, className, sizeof(className));
-        if (Text(className) != "#32770" || !IsWindowVisible(window)) return TRUE;
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-
-    static BOOL CALLBACK FindTitle(HWND child, LPARAM shown) {
-        char text[256] = {};
-        GetWindowTextA(child, text, sizeof(text));
-        if (Text(text) == "选择总目录") *reinterpret_cast<bool*>(shown) = true;
-        return TRUE;
-    }
-
-    // Text of the tree item the chooser has selected.
-    static Text SelectedItem(HWND chooser) {
-        const HWND tree = FindWindowExA(chooser, nullptr, "SysTreeView32", nullptr);
-        const auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-        char text[MAX_PATH] = {};
-        TVITEMA data{};
-        data.mask = TVIF_TEXT;
-        data.hItem = item;
-        data.pszText = text;
-        data.cchTextMax = sizeof(text);
-        if (!item || !SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data))) return {};
-        return text;
-    }
-
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        ChooserAnswer* const self = current_;
-        if (!self || self->answered) return;
-        HWND chooser = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), FindChooser, reinterpret_cast<LPARAM>(&chooser));
-        if (!chooser) return;
-        if (++self->attempts == 1) {
-            EnumChildWindows(chooser, FindTitle, reinterpret_cast<LPARAM>(&self->titleShown));
-            self->owned = GetWindow(chooser, GW_OWNER) != nullptr;
-            self->mainWindowEnabled = IsWindowEnabled(MainWindowHandle());
-        }
-        if (!self->folder_.empty()) {
-            SendMessageW(chooser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(self->folder_.c_str()));
-            self->selected = SelectedItem(chooser);
-            if (self->selected != self->leaf_ && self->attempts < 100) return;  // try again on the next tick
-        }
-        self->answered = true;
-        PostMessageW(chooser, WM_COMMAND, self->folder_.empty() ? IDCANCEL : IDOK, 0);
-    }
-
-    static inline ChooserAnswer* current_ = nullptr;
-    std::wstring folder_;
-    Text leaf_;
-    UINT_PTR timer_ = 0;
-};
 
 class LoadSubdirectoriesTest : public MainWindowTest {
 protected:
@@ -115,16 +32,28 @@ protected:
     }
 
     void LoadChoosing(const Text& folder) {
-        ChooserAnswer answer(folder);
+        bool titleShown = false, owned = true, mainWindowEnabled = false;
+        ChooserAnswer answer(ToWideString(folder), [&](HWND chooser) {
+            EnumChildWindows(chooser, FindTitle, reinterpret_cast<LPARAM>(&titleShown));
+            owned = GetWindow(chooser, GW_OWNER) != nullptr;
+            mainWindowEnabled = IsWindowEnabled(MainWindowHandle());
+        });
         LoadSubdirectories();
         DrainMessages();
-        ASSERT_TRUE(answer.answered) << "the folder chooser never opened";
+        ASSERT_TRUE(answer.Answered()) << "the folder chooser never opened";
         if (!folder.empty()) {
-            ASSERT_EQ(answer.selected, folder.substr(folder.rfind('\\') + 1));
+            ASSERT_EQ(answer.Selected(), ToWideString(folder.substr(folder.rfind('\\') + 1)));
         }
-        EXPECT_TRUE(answer.titleShown);
-        EXPECT_FALSE(answer.owned);
-        EXPECT_TRUE(answer.mainWindowEnabled);
+        EXPECT_TRUE(titleShown);
+        EXPECT_FALSE(owned);
+        EXPECT_TRUE(mainWindowEnabled);
+    }
+
+    static BOOL CALLBACK FindTitle(HWND child, LPARAM shown) {
+        char text[256] = {};
+        GetWindowTextA(child, text, sizeof(text));
+        if (Text(text) == "选择总目录") *reinterpret_cast<bool*>(shown) = true;
+        return TRUE;
     }
 
     TempDir chosen_;
@@ -201,18 +130,8 @@ TEST_F(LoadSubdirectoriesTest, HundredsOfFoldersAreDrawnOnceWhenAllAreIn) {
 
     // The old rows go within the same drawing.
     EXPECT_EQ(watch.Seen(), (std::vector<std::string>{"off", "removed", "on"}));
-    ASSERT_EQ(RowCount(), 400);
-    for (int row = 0; row < 400; ++row) {
-        SCOPED_TRACE(row);
-        EXPECT_EQ(CellText(row, 0), std::to_string(row + 1));
-        EXPECT_EQ(CellText(row, 1), expected[row]);
-        EXPECT_EQ(CellText(row, 2), "");
-    }
-    const ListView view = ViewOf(list);
-    EXPECT_EQ(view.top, 0);
-    EXPECT_GT(view.perPage, 0);
-    EXPECT_EQ(view.scrollRows, 400);
-    EXPECT_TRUE(PathCellDrawn(list, 0));
+    ExpectRowsFrom(0, expected);
+    ExpectShownFromTheTop(list, 400);
 
     // The list draws again as before: a row added later counts in its scroll bar at once.
     AddDirectoryRow("D:\\later");

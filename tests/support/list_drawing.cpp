@@ -1,6 +1,11 @@
 #include "tests/support/list_drawing.h"
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/main_window.h"
 
 namespace {
 
@@ -49,4 +54,23 @@ bool PathCellDrawn(HWND list, int row) {
         }
     ReleaseDC(list, dc);
     return drawn;
+}
+
+void ExpectRowsFrom(int first, const TextArray& paths) {
+    ASSERT_EQ(RowCount(), first + static_cast<int>(paths.size()));
+    for (int row = first; row < RowCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(CellText(row, 0), std::to_string(row + 1));
+        EXPECT_EQ(CellText(row, 1), paths[row - first]);
+        EXPECT_EQ(CellText(row, 2), "");
+    }
+}
+
+void ExpectShownFromTheTop(HWND list, int rows) {
+    const ListView view = ViewOf(list);
+    EXPECT_EQ(view.rows, rows);
+    EXPECT_EQ(view.top, 0);
+    EXPECT_GT(view.perPage, 0);
+    EXPECT_EQ(view.scrollRows, rows);
+    EXPECT_TRUE(PathCellDrawn(list, view.perPage - 1));
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/text.h"
+
 // Records, in order, what reaches `list` while it lives of its drawing
 // switched "off" and "on" (WM_SETREDRAW) and of all its rows "removed".
 class RedrawWatch {
@@ -35,3 +37,10 @@ ListView ViewOf(HWND list);
 
 // True when something is drawn in the path cell of `row` once the list has painted.
 bool PathCellDrawn(HWND list, int row);
+
+// Expects the program's list to end with `paths`, in order from row `first`,
+// numbered on from `first` + 1, their status empty.
+void ExpectRowsFrom(int first, const TextArray& paths);
+// Expects `list` to show its `rows` rows from the top: the scroll bar spans
+// them all, and the path of the last row in view is drawn.
+void ExpectShownFromTheTop(HWND list, int rows);
