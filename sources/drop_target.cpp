@@ -20,11 +20,10 @@ namespace {
 
 // Which object each registered window's messages go to: no run-time machine
 // code needed. Kept here rather than in a window property, whose every reading
-// is a round trip to the server under Wine, paid by each message the window gets.
-std::map<HWND, DropTarget*>& Routes() {
-    static std::map<HWND, DropTarget*> routes;
-    return routes;
-}
+// is a round trip to the server under Wine, paid by each message the window
+// gets. Made before the program starts, so it outlives the exit routine that
+// destroys the drop target.
+std::map<HWND, DropTarget*> routes;
 // 0x0049 carries a drop's data between processes on the systems that filter messages.
 constexpr UINT kDropMessages[] = {WM_DROPFILES, WM_COPYDATA, 0x0049};
 
@@ -144,7 +143,7 @@ void DropTarget::Register(HWND window, Callback callback, Batch batch) {
     dropCallback_ = callback;
     batch_ = batch;
     DragAcceptFiles(targetWindow_, TRUE);
-    Routes()[targetWindow_] = this;
+    routes[targetWindow_] = this;
     previousProcedure_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(targetWindow_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DropTarget::Route)));
     int major = 0;
@@ -157,13 +156,13 @@ void DropTarget::Unregister() {
     if (!targetWindow_) return;
     DragAcceptFiles(targetWindow_, FALSE);
     SetWindowLongPtrA(targetWindow_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProcedure_));
-    Routes().erase(targetWindow_);
+    routes.erase(targetWindow_);
     targetWindow_ = nullptr;
 }
 
 LRESULT CALLBACK DropTarget::Route(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto route = Routes().find(window);
-    if (route == Routes().end()) return DefWindowProcA(window, message, wParam, lParam);
+    const auto route = routes.find(window);
+    if (route == routes.end()) return DefWindowProcA(window, message, wParam, lParam);
     DropTarget* const target = route->second;
     try {
         return target->WindowProcedure(window, message, wParam, lParam);
@@ -196,7 +195,7 @@ void DropTarget::OnDropFiles(HDROP drop) const {
 
 void DropTarget::OnNcDestroy() {
     // The handle may later name another window, which must not be touched.
-    Routes().erase(targetWindow_);
+    routes.erase(targetWindow_);
     targetWindow_ = nullptr;
 }
 
