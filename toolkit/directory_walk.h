@@ -9,6 +9,9 @@
 #include "toolkit/function_ref.h"
 #include "toolkit/text.h"
 
+// True for a last name the path calls would read as another one.
+bool EndsInDotOrSpace(std::wstring_view name);
+
 // One entry of a listing; "." and ".." are never among them.
 struct DirectoryEntry {
     std::wstring_view name;  // the exact long name
@@ -24,6 +27,8 @@ struct DirectoryEntry {
     // this very entry; false when there is none: no exact form, or a last
     // dot or space, which the path calls would trim into another name.
     bool AddressableName(Text& name) const;
+    // Why AddressableName refused the name.
+    bool NoExactName() const { return !EndsInDotOrSpace(name); }
 };
 
 using EntryVisitor = FunctionRef<bool(const DirectoryEntry&)>;
@@ -37,9 +42,6 @@ enum class ListingEnd {
 // Lists the entries of `directory` (ending with "\") that match `pattern`,
 // in the order the file system returns them, files and folders together.
 ListingEnd ListDirectory(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit);
-
-// True for a last name the path calls would read as another one.
-bool EndsInDotOrSpace(std::wstring_view name);
 
 // The directory with exactly one backslash at its end: every entry is that
 // directory followed by a bare name.

@@ -59,7 +59,8 @@ public:
     DWORD Attributes(const std::wstring& path) override { return GetFileAttributesW(path.c_str()); }
 
     Outcome MoveFile(const std::wstring& from, const std::wstring& to) override;
-    Outcome CreateFolder(const std::wstring& path) override;
+    Outcome CreateFolder(const std::wstring& path, DWORD attributes) override;
+    Outcome CreateEmptyFile(const std::wstring& path, DWORD attributes) override;
     Outcome DeleteEmptyFile(const std::wstring& path, DWORD& attributes) override;
     Outcome RemoveFolder(const std::wstring& path, DWORD& attributes) override;
 
@@ -138,10 +139,21 @@ Outcome FileSystem::MoveFile(const std::wstring& from, const std::wstring& to) {
     }
 }
 
-Outcome FileSystem::CreateFolder(const std::wstring& path) {
+Outcome FileSystem::CreateFolder(const std::wstring& path, DWORD attributes) {
     if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
-    if (CreateDirectoryW(path.c_str(), nullptr)) return Outcome::Done;
-    return GetLastError() == ERROR_ALREADY_EXISTS ? Outcome::NameTaken : Outcome::Failed;
+    if (!CreateDirectoryW(path.c_str(), nullptr))
+        return GetLastError() == ERROR_ALREADY_EXISTS ? Outcome::NameTaken : Outcome::Failed;
+    if (attributes) SetFileAttributesW(path.c_str(), attributes);
+    return Outcome::Done;
+}
+
+Outcome FileSystem::CreateEmptyFile(const std::wstring& path, DWORD attributes) {
+    if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
+    // CREATE_NEW: whatever has the name meanwhile stays as it is.
+    const FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) return Outcome::Done;
+    return GetLastError() == ERROR_FILE_EXISTS ? Outcome::NameTaken : OpenFailure(GetLastError());
 }
 
 // Opened for this caller alone, so nobody writes to it meanwhile, measured
@@ -191,6 +203,11 @@ Outcome FileSystem::RemoveFolder(const std::wstring& path, DWORD& attributes) {
 
 }  // namespace
 
+void PassOverUnaddressable(Disk& disk, const std::wstring& directory, const DirectoryEntry& entry) {
+    disk.PassOver(directory + std::wstring(entry.name),
+                  entry.NoExactName() ? Outcome::NoExactName : Outcome::LookAlike);
+}
+
 Disk& RealDisk() {
     static FileSystem fileSystem;
     return fileSystem;
@@ -216,6 +233,12 @@ const char* OutcomeWords(Outcome outcome) {
             return "not empty";
         case Outcome::NotAFolder:
             return "a file where a folder should be";
+        case Outcome::NoExactName:
+            return "the name cannot be held in code page 936";
+        case Outcome::InvalidName:
+            return "the new name is not a valid file name";
+        case Outcome::OutsideRow:
+            return "the category leads outside the row";
         case Outcome::Failed:
             return "refused by the system";
     }

@@ -19,23 +19,32 @@ struct Walk {
 
     // "*.*" alone: one search per folder yields its files and its folders.
     bool SinglePass() const { return patterns.size() == 1 && patterns[0] == kEverything; }
-    bool AddFile(const Text& base, const DirectoryEntry& entry) const;
-    void AddDirectory(const DirectoryEntry& entry, TextArray& subdirectories) const;
+    bool AddFile(const Text& base, const std::wstring& wideBase, const DirectoryEntry& entry) const;
+    void AddDirectory(const std::wstring& wideBase, const DirectoryEntry& entry, TextArray& subdirectories) const;
     bool Visit(const Text& base) const;
 };
 
 // Messages are dispatched once per file found; false once the walk is to stop.
-bool Walk::AddFile(const Text& base, const DirectoryEntry& entry) const {
+bool Walk::AddFile(const Text& base, const std::wstring& wideBase, const DirectoryEntry& entry) const {
     Text name;
-    if (entry.IsDirectory() || !entry.AddressableName(name)) return true;
+    if (entry.IsDirectory()) return true;
+    if (!entry.AddressableName(name)) {
+        PassOverUnaddressable(disk, wideBase, entry);
+        return true;
+    }
     results.push_back(withPath ? base + name : name);
     return KeepGoing(stop);
 }
 
 // A link may lead out of the tree or back into it: never followed.
-void Walk::AddDirectory(const DirectoryEntry& entry, TextArray& subdirectories) const {
+void Walk::AddDirectory(const std::wstring& wideBase, const DirectoryEntry& entry, TextArray& subdirectories) const {
     Text name;
-    if (recursive && entry.IsDirectory() && !entry.IsLink() && entry.AddressableName(name))
+    if (!recursive || !entry.IsDirectory()) return;
+    if (entry.IsLink())
+        disk.PassOver(wideBase + std::wstring(entry.name), Outcome::Link);
+    else if (!entry.AddressableName(name))
+        PassOverUnaddressable(disk, wideBase, entry);
+    else
         subdirectories.push_back(std::move(name));
 }
 
@@ -45,19 +54,19 @@ bool Walk::Visit(const Text& base) const {
     TextArray subdirectories;
     if (SinglePass()) {
         const ListingEnd end = disk.List(wideBase, kEverything, [&](const DirectoryEntry& entry) {
-            AddDirectory(entry, subdirectories);
-            return AddFile(base, entry);
+            AddDirectory(wideBase, entry, subdirectories);
+            return AddFile(base, wideBase, entry);
         });
         if (end == ListingEnd::Stopped) return false;
     } else {
         for (const std::wstring& pattern : patterns) {
-            const ListingEnd end =
-                disk.List(wideBase, pattern, [&](const DirectoryEntry& entry) { return AddFile(base, entry); });
+            const ListingEnd end = disk.List(
+                wideBase, pattern, [&](const DirectoryEntry& entry) { return AddFile(base, wideBase, entry); });
             if (end == ListingEnd::Stopped) return false;
         }
         if (recursive)
             disk.List(wideBase, kEverything, [&](const DirectoryEntry& entry) {
-                AddDirectory(entry, subdirectories);
+                AddDirectory(wideBase, entry, subdirectories);
                 return true;
             });
     }

@@ -55,8 +55,15 @@ bool DeleteDirectoryTree(Disk& disk, const std::wstring& directory, const StopCh
     bool stopped = false;
     disk.List(directory, L"*.*", [&](const DirectoryEntry& entry) {
         if (!KeepGoing(stop)) return !(stopped = true);
-        if (entry.IsLink() || EndsInDotOrSpace(entry.name)) return true;
         const std::wstring path = directory + std::wstring(entry.name);
+        if (entry.IsLink()) {
+            disk.PassOver(path, Outcome::Link);
+            return true;
+        }
+        if (EndsInDotOrSpace(entry.name)) {
+            disk.PassOver(path, Outcome::LookAlike);
+            return true;
+        }
         DWORD attributes = 0;
         if (entry.IsDirectory())
             DeleteDirectoryTree(disk, path + L'\\', stop);
@@ -74,12 +81,18 @@ int AppendNames(const Text& directory, TextArray& results, bool withPath, Disk& 
     if (directory.empty()) return 0;
     const Text base = WithBackslash(directory);
     const size_t before = results.size();
-    disk.List(ToWideString(base), L"*.*", [&](const DirectoryEntry& entry) {
+    const std::wstring wideBase = ToWideString(base);
+    disk.List(wideBase, L"*.*", [&](const DirectoryEntry& entry) {
         Text name;
-        // A linked folder would let a batch reach files outside the chosen tree.
-        if (entry.IsDirectory() && !entry.IsLink() && entry.AddressableName(name))
-            results.push_back(withPath ? base + name : name);
         if (pump) PumpMessagesAtPace();
+        if (!entry.IsDirectory()) return true;
+        // A linked folder would let a batch reach files outside the chosen tree.
+        if (entry.IsLink())
+            disk.PassOver(wideBase + std::wstring(entry.name), Outcome::Link);
+        else if (!entry.AddressableName(name))
+            PassOverUnaddressable(disk, wideBase, entry);
+        else
+            results.push_back(withPath ? base + name : name);
         return true;
     });
     return static_cast<int>(results.size() - before);
@@ -169,7 +182,7 @@ Outcome CreateFolderBeneath(const Text& base, const Text& folder, Disk& disk) {
         path = WithBackslash(std::move(path)) + ToWideString(level);
         const DWORD attributes = disk.Attributes(path);
         if (attributes == INVALID_FILE_ATTRIBUTES) {
-            if (const Outcome created = disk.CreateFolder(path); created != Outcome::Done) return created;
+            if (const Outcome created = disk.CreateFolder(path, 0); created != Outcome::Done) return created;
         } else if (IsLink(attributes)) {
             return Outcome::Link;
         } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
