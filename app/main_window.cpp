@@ -25,7 +25,6 @@ constexpr int kListHeight = 440;
 constexpr int kProgressWidth = 460;
 constexpr int kProgressHeight = 15;
 constexpr int kProgressMaximum = 1000;
-constexpr int kWindowOpacity = 225;
 // Draws a progress position that was held back.
 constexpr UINT_PTR kProgressPaintTimer = 1;
 constexpr UINT_PTR kProgressSubclassId = 2;

@@ -126,7 +126,7 @@ bool ConfigWindow::OnCreate() {
         CreateControl(L"BUTTON", "更新配置", WS_TABSTOP | BS_PUSHBUTTON, 0, kButtonId, {272, 192, 80, 24});
     if (!edit_ || !button) return false;
     SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);  // no limit on the category text
-    SetWindowAlpha(window_, 225);
+    SetWindowAlpha(window_, kWindowOpacity);
     return true;
 }
 
@@ -141,7 +141,8 @@ Text ConfigWindow::CategoryText() {
     std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
     wide.resize(static_cast<size_t>(GetWindowTextW(edit, wide.data(), length + 1)));
     // No best-fit: a character code page 936 lacks never becomes a look-alike.
-    return ToAnsi(WideBytes(reinterpret_cast<const char*>(wide.c_str()), (wide.size() + 1) * sizeof(wchar_t)), 936);
+    return ToAnsi(WideBytes(reinterpret_cast<const char*>(wide.c_str()), (wide.size() + 1) * sizeof(wchar_t)),
+                  kTextCodePage);
 }
 
 void ConfigWindow::SetCaption(const Text& caption) {
