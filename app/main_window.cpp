@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "app/program_icon.h"
 #include "toolkit/handle.h"
 #include "toolkit/pace.h"
+#include "toolkit/window_binding.h"
 
 namespace {
 
@@ -25,7 +25,6 @@ constexpr int kListHeight = 440;
 constexpr int kProgressWidth = 460;
 constexpr int kProgressHeight = 15;
 constexpr int kProgressMaximum = 1000;
-constexpr int kWindowOpacity = 225;
 // Draws a progress position that was held back.
 constexpr UINT_PTR kProgressPaintTimer = 1;
 constexpr UINT_PTR kProgressSubclassId = 2;
@@ -73,14 +72,9 @@ LRESULT CALLBACK ListEscapeProcedure(HWND list, UINT message, WPARAM wParam, LPA
 
 HWND mainWindow = nullptr;
 
-class MainWindow {
+class MainWindow : public BoundWindow<MainWindow> {
 public:
     MainWindow(HWND window, const MainWindowWiring& wiring) : window_(window), wiring_(wiring) {}
-
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static MainWindow* From(HWND window) {
-        return window ? reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA)) : nullptr;
-    }
 
     HWND List() const { return list_; }
     HWND Progress() const { return progress_; }
@@ -95,6 +89,7 @@ public:
                                               DWORD_PTR self);
 
 private:
+    friend class BoundWindow<MainWindow>;
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     bool OnCreate();
     void OnCommand(UINT command);
@@ -121,28 +116,6 @@ private:
     bool holdingProgressPaint_ = false;
     bool progressTimerArmed_ = false;
 };
-
-LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        if (message == WM_NCCREATE) {
-            const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-            const auto& wiring = *static_cast<const MainWindowWiring*>(create->lpCreateParams);
-            auto object = std::make_unique<MainWindow>(window, wiring);
-            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object.release()));
-        }
-        MainWindow* const self = From(window);
-        if (message == WM_NCDESTROY) {
-            const std::unique_ptr<MainWindow> owned(self);
-            SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-            return DefWindowProcA(window, message, wParam, lParam);
-        }
-        if (!self) return DefWindowProcA(window, message, wParam, lParam);
-        return self->Dispatch(message, wParam, lParam);
-    } catch (...) {
-        // No exception may unwind into the system's code; a failed creation stops it cleanly.
-        return message == WM_NCCREATE ? FALSE : message == WM_CREATE ? -1 : 0;
-    }
-}
 
 LRESULT MainWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -318,22 +291,15 @@ HWND CurrentList() {
 }  // namespace
 
 HWND CreateMainWindow(HINSTANCE instance, const MainWindowWiring& wiring) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = MainWindow::Procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadProgramIcon(instance, IconSize::Big);
-    windowClass.hIconSm = LoadProgramIcon(instance, IconSize::Small);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    if (!RegisterClassExA(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
+    const WindowClassLook look{LoadProgramIcon(instance, IconSize::Big), LoadProgramIcon(instance, IconSize::Small)};
+    if (!MainWindow::Register(instance, kClassName, look)) return nullptr;
 
     const int left = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
-    const HWND window = CreateWindowExA(
-        0, kClassName, kCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left, top, kWindowWidth,
-        kWindowHeight, nullptr, nullptr, instance, const_cast<MainWindowWiring*>(&wiring));
+    const HWND window = MainWindow::Create(
+        WindowFrame{instance, kClassName, kCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left, top,
+                    kWindowWidth, kWindowHeight},
+        wiring);
     if (!window) return nullptr;
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);

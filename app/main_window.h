@@ -57,6 +57,8 @@ bool WithFileName();
 void ToggleWithFileName();
 
 void AddDirectoryRow(const Text& path);
+// How opaque (of 255) the program's windows are drawn.
+inline constexpr int kWindowOpacity = 225;
 void SetWindowAlpha(HWND window, int opacity);
 
 // Batch state: while a batch runs the batch and list items are disabled and
