@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "app/executable.h"
 #include "operations/classify.h"
 #include "operations/config_window.h"
 #include "operations/remove_empty_directories.h"
@@ -13,9 +14,12 @@
 
 namespace {
 
-constexpr char kAboutAddress[] = "https://sorvane.example/about";
+constexpr char kAboutPage[] = "about.html";
 
-void OpenAboutPage() { ShellExecuteA(nullptr, "open", kAboutAddress, nullptr, nullptr, SW_SHOWNORMAL); }
+void OpenAboutPage() {
+    const Text page = AboutPagePath();
+    if (!page.empty()) ShellExecuteA(nullptr, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
 
 // Items that start a batch or change the rows are locked while a batch runs.
 constexpr MenuEntry kSeparator{0, nullptr, false, nullptr};
@@ -35,3 +39,9 @@ constexpr std::array kMenu{
 }  // namespace
 
 std::span<const MenuEntry> MenuCommands() { return kMenu; }
+
+Text AboutPagePath() {
+    const Text& directory = ExecutableDirectory();
+    // Without the folder, the bare name would be looked for in the current one.
+    return directory.empty() ? Text() : directory + "\\" + kAboutPage;
+}
