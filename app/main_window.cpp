@@ -102,7 +102,8 @@ private:
     HWND CreateDirectoryList();
     HWND CreateProgressBar();
     void ShowSettingsMenu();
-    void EnableBatchLockedItems(bool enabled);
+    // Greys what can't run now: batch-locked items during a batch, and items that say they are unavailable.
+    void RefreshItems();
 
     HWND window_;
     MainWindowWiring wiring_;
@@ -149,6 +150,7 @@ bool MainWindow::OnCreate() {
     progress_ = CreateProgressBar();
     menuBar_ = BuildMenuBar(wiring_.menu, settings_);
     if (!list_ || !progress_ || !menuBar_) return false;
+    RefreshItems();
     if (wiring_.onCreate) wiring_.onCreate(window_, list_);
     // Last, so it sees the bar's messages before whatever the creation hook added.
     SetWindowSubclass(progress_, ProgressProcedure, kProgressSubclassId, reinterpret_cast<DWORD_PTR>(this));
@@ -211,6 +213,7 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
 void MainWindow::ShowSettingsMenu() {
     POINT cursor{};
     GetCursorPos(&cursor);
+    RefreshItems();
     TrackPopupMenu(settings_, TPM_RIGHTBUTTON, cursor.x + kMenuOffset, cursor.y + kMenuOffset, 0, window_, nullptr);
 }
 
@@ -232,20 +235,21 @@ void MainWindow::OnDestroy() {
     PostQuitMessage(0);
 }
 
-void MainWindow::EnableBatchLockedItems(bool enabled) {
+void MainWindow::RefreshItems() {
     for (const MenuEntry& entry : wiring_.menu) {
-        if (entry.id != 0 && entry.lockedDuringBatch)
-            EnableMenuItem(settings_, entry.id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+        if (entry.id == 0) continue;
+        const bool enabled = !(BatchRunning() && entry.lockedDuringBatch) && (!entry.available || entry.available());
+        EnableMenuItem(settings_, entry.id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
     }
 }
 
 void MainWindow::BeginBatch() {
-    if (batchDepth_++ == 0) EnableBatchLockedItems(false);
+    if (batchDepth_++ == 0) RefreshItems();
 }
 
 void MainWindow::EndBatch() {
     if (batchDepth_ == 0 || --batchDepth_ > 0) return;
-    EnableBatchLockedItems(true);
+    RefreshItems();
     // Frees this object (WM_NCDESTROY): nothing may touch a member after it.
     if (stopRequested_) DestroyWindow(window_);
 }

@@ -17,6 +17,8 @@ enum MenuCommand : UINT {
     IDM_CLASSIFY,
     IDM_CONFIG,
     IDM_ABOUT,
+    IDM_UNDO,
+    IDM_SHOW_JOURNAL,
 };
 
 // One item of the settings menu; an id of 0 is a separator.
@@ -25,6 +27,7 @@ struct MenuEntry {
     const char* text;
     bool lockedDuringBatch;  // unavailable while a batch runs
     void (*run)();
+    bool (*available)() = nullptr;  // asked whenever the menu may show; null: always
 };
 
 // What the main window is wired to: its menu, in order, and a routine run by

@@ -1,6 +1,7 @@
 // The frame a batch operation works through.
 #include "operations/batch_frame.h"
 
+#include "app/config_store.h"
 #include "app/main_window.h"
 #include "toolkit/directory_walk.h"
 #include "toolkit/paths.h"
@@ -10,13 +11,78 @@ namespace {
 constexpr int kBusyListTop = 20;
 constexpr int kRowPauseMs = 10;
 
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
 }  // namespace
 
-BatchFrame::BatchFrame() : door_(RealDisk()) { BeginBatch(); }
+Outcome BatchDoor::Count(Outcome outcome, int& counter) {
+    if (outcome == Outcome::Done) {
+        ++counter;
+        return outcome;
+    }
+    journal_.NotDone(outcome);
+    ++totals_.passedOver[OutcomeWords(outcome)];
+    ++rowPassedOver_;
+    return outcome;
+}
+
+Outcome BatchDoor::MoveFile(const std::wstring& from, const std::wstring& to) {
+    // A file that already has its new path stays as it is: nothing to do, nothing to record.
+    if (SamePath(from, to)) return Outcome::Done;
+    journal_.Change(journal_words::kMove, from, to);
+    const Outcome outcome = Count(disk_.MoveFile(from, to), totals_.moved);
+    if (outcome == Outcome::Done) ++rowChanged_;
+    return outcome;
+}
+
+Outcome BatchDoor::CreateFolder(const std::wstring& path, DWORD attributes) {
+    if (attributes)
+        journal_.ChangeWithAttributes(journal_words::kCreateFolder, path, attributes);
+    else
+        journal_.Change(journal_words::kCreateFolder, path);
+    return Count(disk_.CreateFolder(path, attributes), totals_.foldersCreated);
+}
+
+Outcome BatchDoor::CreateEmptyFile(const std::wstring& path, DWORD attributes) {
+    journal_.ChangeWithAttributes(journal_words::kCreateFile, path, attributes);
+    return Count(disk_.CreateEmptyFile(path, attributes), totals_.filesCreated);
+}
+
+// The attributes go into the line before the change, so an undo can give them back.
+Outcome BatchDoor::DeleteEmptyFile(const std::wstring& path, DWORD& attributes) {
+    journal_.ChangeWithAttributes(journal_words::kDeleteFile, path, disk_.Attributes(path));
+    return Count(disk_.DeleteEmptyFile(path, attributes), totals_.filesDeleted);
+}
+
+Outcome BatchDoor::RemoveFolder(const std::wstring& path, DWORD& attributes) {
+    journal_.ChangeWithAttributes(journal_words::kRemoveFolder, path, disk_.Attributes(path));
+    return Count(disk_.RemoveFolder(path, attributes), totals_.foldersRemoved);
+}
+
+void BatchDoor::PassOver(const std::wstring& path, Outcome why) {
+    journal_.PassedOver(path, why);
+    ++totals_.passedOver[OutcomeWords(why)];
+    ++rowPassedOver_;
+}
+
+BatchFrame::BatchFrame(const char* key, const Text& title, const std::wstring& undoes)
+    : journal_(ConfigDirectory, key, title, RowCount(), false, undoes), door_(RealDisk(), journal_) {
+    BeginBatch();
+}
 
 BatchFrame::~BatchFrame() {
+    journal_.Finish(door_.Totals(), ShouldStop());
     SetListTop(0);
     EndBatch();
+}
+
+void BatchFrame::ShowRowCounts(int row) {
+    Text status = std::to_string(door_.RowChanged());
+    if (door_.RowPassedOver() > 0) status += " (跳过 " + std::to_string(door_.RowPassedOver()) + ")";
+    SetStatus(row, status);
 }
 
 int BatchFrame::Rows() const { return RowCount(); }

@@ -3,7 +3,9 @@
 // progress and status cells, the pause, the stop request, the batch lock, and
 // the one door through which every change on disk passes.
 #include <optional>
+#include <string>
 
+#include "operations/journal.h"
 #include "toolkit/disk.h"
 #include "toolkit/pump.h"
 #include "toolkit/text.h"
@@ -21,12 +23,49 @@ enum class ProgressAt {
     PerFile,
 };
 
+// The door of a frame: every change on disk passes here and is written to
+// the run's journal before it is made; what is passed over is written too.
+class BatchDoor final : public Disk {
+public:
+    BatchDoor(Disk& disk, Journal& journal) : disk_(disk), journal_(journal) {}
+
+    ListingEnd List(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) override {
+        return disk_.List(directory, pattern, visit);
+    }
+    DWORD Attributes(const std::wstring& path) override { return disk_.Attributes(path); }
+    bool IsReal() const override { return disk_.IsReal(); }
+
+    Outcome MoveFile(const std::wstring& from, const std::wstring& to) override;
+    Outcome CreateFolder(const std::wstring& path, DWORD attributes) override;
+    Outcome CreateEmptyFile(const std::wstring& path, DWORD attributes) override;
+    Outcome DeleteEmptyFile(const std::wstring& path, DWORD& attributes) override;
+    Outcome RemoveFolder(const std::wstring& path, DWORD& attributes) override;
+    void PassOver(const std::wstring& path, Outcome why) override;
+
+    const JournalTotals& Totals() const { return totals_; }
+    // Files changed and items passed over since the row began.
+    int RowChanged() const { return rowChanged_; }
+    int RowPassedOver() const { return rowPassedOver_; }
+    void BeginRow() { rowChanged_ = rowPassedOver_ = 0; }
+
+private:
+    // Counts the outcome of a change the journal announced; a refusal gets its line.
+    Outcome Count(Outcome outcome, int& counter);
+
+    Disk& disk_;
+    Journal& journal_;
+    JournalTotals totals_;
+    int rowChanged_ = 0, rowPassedOver_ = 0;
+};
+
 class BatchFrame {
 public:
     // While a frame lives the batch and list menu items are disabled and a
     // close request waits. On leaving, the list goes back to the top and the
     // batch ends, which closes the window if that was asked meanwhile.
-    BatchFrame();
+    // `key` and `title` name the command in its journal; an undo names the
+    // journal it `undoes`.
+    BatchFrame(const char* key, const Text& title, const std::wstring& undoes = {});
     ~BatchFrame();
     BatchFrame(const BatchFrame&) = delete;
     BatchFrame& operator=(const BatchFrame&) = delete;
@@ -45,6 +84,8 @@ public:
     void RestoreCaption();
     void Step(int done, int total);  // progress after `done` of `total`
     void SetStatus(int row, const Text& status);
+    // The row's status cell: the files changed there, and those passed over when there were any.
+    void ShowRowCounts(int row);
     bool WithFileName() const;
 
     // True once a close was asked: the operation ends after the item it is on.
@@ -55,6 +96,8 @@ public:
 
     // Every read of the disk and every change to it goes through here.
     Disk& Door() { return door_; }
+    // The run's journal; empty when it could not be made.
+    const std::wstring& JournalPath() const { return journal_.Path(); }
 
     // Column 1 of `row`, read now; nothing when the row is not to be worked.
     static std::optional<Text> RowPath(int row);
@@ -63,7 +106,8 @@ public:
     int Rows() const;
 
 private:
-    Disk& door_;
+    Journal journal_;
+    BatchDoor door_;
 };
 
 // (done / total) x 1000 in double precision, truncated toward zero; 0 when total is not positive.
@@ -75,6 +119,7 @@ bool BatchFrame::ForEachRow(ProgressAt at, Work work) {
     for (int i = 1; i <= rows; ++i) {
         if (ShouldStop()) return false;
         if (at == ProgressAt::RowStart) Step(i, rows);
+        door_.BeginRow();
         if (const auto path = RowPath(i - 1)) {
             if (!work(i - 1, *path)) return false;
         }

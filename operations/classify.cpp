@@ -51,9 +51,10 @@ void ClassifyFile(BatchFrame& frame, const Text& rowPath, const Text& file) {
     // Read anew for every file, so a category written meanwhile applies to the
     // files after it. ReadSetting answers an empty key with "" unread.
     const auto folder = TargetFolder(rowPath, ReadSetting(extension), extension);
-    if (!folder) return;
     Disk& door = frame.Door();
-    if (CreateFolderBeneath(rowPath, *folder, door) != Outcome::Done) return;
+    if (!folder) return door.PassOver(ToWideString(file), Outcome::OutsideRow);
+    if (const Outcome made = CreateFolderBeneath(rowPath, *folder, door); made != Outcome::Done)
+        return door.PassOver(ToWideString(file), made);
     door.MoveFile(ToWideString(file), ToWideString(JoinPath(*folder, GetFileName(file, true))));
 }
 
@@ -94,8 +95,12 @@ std::optional<Text> TargetFolder(const Text& rowPath, const Text& category, cons
 }
 
 void ClassifyByExtension() {
-    BatchFrame frame;
-    frame.ForEachRow(ProgressAt::PerFile, [&](int, const Text& rowPath) { return ClassifyDirectory(frame, rowPath); });
+    BatchFrame frame("classify", kClassifyCommand);
+    frame.ForEachRow(ProgressAt::PerFile, [&](int row, const Text& rowPath) {
+        const bool goOn = ClassifyDirectory(frame, rowPath);
+        frame.ShowRowCounts(row);
+        return goOn;
+    });
     // A close asked meanwhile ends the run without the final pass.
     if (!frame.ShouldStop()) RemoveEmptyRows(frame);
 }

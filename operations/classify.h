@@ -4,6 +4,8 @@
 
 #include "toolkit/text.h"
 
+inline constexpr char kClassifyCommand[] = "遍历一键归类";
+
 // The command "遍历一键归类": classifies every row, then removes the folders
 // the moves left empty.
 void ClassifyByExtension();

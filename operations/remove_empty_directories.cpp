@@ -31,7 +31,7 @@ void RemoveEmptyBeneath(BatchFrame& frame, int row, const Text& path) {
 }  // namespace
 
 void RemoveEmptyDirectories() {
-    BatchFrame frame;
+    BatchFrame frame("remove", kRemoveEmptyCommand);
     RemoveEmptyRows(frame);
 }
 

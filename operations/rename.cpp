@@ -45,7 +45,9 @@ bool RenameRow(BatchFrame& frame, const Text& directory) {
     int done = 0;
     while (done < count && !frame.ShouldStop()) {
         const Text& oldPath = files[done++];
-        RenameIfValid(oldPath, BuildNewPath(oldPath, done, frame.WithFileName()), frame.Door());
+        const Text newPath = BuildNewPath(oldPath, done, frame.WithFileName());
+        if (!RenameIfValid(oldPath, newPath, frame.Door()) && !IsValidFilePath(newPath))
+            frame.Door().PassOver(ToWideString(oldPath), Outcome::InvalidName);
         if (captionPace.Offer()) frame.SetCaption(ProgressCaption(done, count));
         PumpMessagesAtPace();
     }
@@ -92,12 +94,16 @@ bool RenameIfValid(const Text& oldPath, const Text& newPath, Disk& door) {
 }
 
 void RenameAfterDirectory() {
-    BatchFrame frame;
+    BatchFrame frame("rename", kRenameCommand);
     RenameRows(frame);
 }
 
 void RenameRows(BatchFrame& frame) {
     // One row needs no progress bar.
     frame.SetBusyLayout(frame.Rows() > 1);
-    frame.ForEachRow(ProgressAt::RowEnd, [&](int, const Text& directory) { return RenameRow(frame, directory); });
+    frame.ForEachRow(ProgressAt::RowEnd, [&](int row, const Text& directory) {
+        const bool goOn = RenameRow(frame, directory);
+        frame.ShowRowCounts(row);
+        return goOn;
+    });
 }

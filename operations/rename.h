@@ -5,6 +5,8 @@
 
 class BatchFrame;
 
+inline constexpr char kRenameCommand[] = "遍历开始更名";
+
 // The command "遍历开始更名": renames every file beneath each listed directory
 // after the directory that directly holds it, numbered within the row.
 void RenameAfterDirectory();

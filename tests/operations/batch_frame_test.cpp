@@ -28,7 +28,7 @@ using BatchFrameTest = MainWindowTest;
 
 TEST_F(BatchFrameTest, BusyLayoutLocksTheRowsUntilTheFrameEnds) {
     {
-        BatchFrame frame;
+        BatchFrame frame("test", "test");
         frame.SetBusyLayout(true);
         EXPECT_TRUE(IsBatchRunning());
         EXPECT_EQ(ListTop(), 20);
@@ -43,7 +43,7 @@ TEST_F(BatchFrameTest, BusyLayoutLocksTheRowsUntilTheFrameEnds) {
 TEST_F(BatchFrameTest, IdleLayoutStaysButTheListReturnsToTheTopAnyway) {
     SetListTop(20);
     {
-        const BatchFrame frame;
+        const BatchFrame frame("test", "test");
         EXPECT_TRUE(IsBatchRunning());
         EXPECT_EQ(ListTop(), 20);
     }
