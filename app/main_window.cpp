@@ -12,6 +12,7 @@
 #include "app/program_icon.h"
 #include "toolkit/handle.h"
 #include "toolkit/pace.h"
+#include "toolkit/redraw_hold.h"
 #include "toolkit/window_binding.h"
 
 namespace {
@@ -404,6 +405,11 @@ void AddDirectoryRow(const Text& path) {
     if (row < 0) return;
     SetCellText(row, 0, std::to_string(row + 1));
     SetCellText(row, 1, path);
+}
+
+void AddDirectoryRows(const TextArray& paths) {
+    const RedrawHold hold(CurrentList());
+    for (const Text& path : paths) AddDirectoryRow(path);
 }
 
 void SetWindowAlpha(HWND window, int opacity) {

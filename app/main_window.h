@@ -60,6 +60,8 @@ bool WithFileName();
 void ToggleWithFileName();
 
 void AddDirectoryRow(const Text& path);
+// AddDirectoryRow for each path, the list drawn once when they are all in.
+void AddDirectoryRows(const TextArray& paths);
 // How opaque (of 255) the program's windows are drawn.
 inline constexpr int kWindowOpacity = 225;
 void SetWindowAlpha(HWND window, int opacity);

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/directory_walk.h"
 #include "toolkit/handle.h"
 #include "toolkit/lookup.h"
 #include "toolkit/os_name.h"
 #include "toolkit/paths.h"
+#include "toolkit/redraw_hold.h"
 
 namespace {
 
@@ -48,7 +50,11 @@ std::wstring DroppedWidePath(HDROP drop, UINT index) {
 // would become a look-alike naming another folder: such a path reads empty.
 Text DroppedPath(HDROP drop, UINT index) {
     const Text path = DroppedAnsiPath(drop, index);
-    if (path.empty() || ToWideString(path) != DroppedWidePath(drop, index)) return {};
+    std::wstring wide = DroppedWidePath(drop, index);
+    if (path.empty() || ToWideString(path) != wide) return {};
+    // "R\e." reads as "R\e": a row for it would act on a folder nobody dropped.
+    while (wide.size() > 1 && wide.back() == L'\\') wide.pop_back();
+    if (EndsInDotOrSpace(wide)) return {};
     return path;
 }
 
@@ -105,6 +111,8 @@ LRESULT DropTarget::WindowProcedure(HWND window, UINT message, WPARAM wParam, LP
 void DropTarget::OnDropFiles(HDROP drop) const {
     const DropHandle finished(drop);
     const UINT count = DragQueryFileA(drop, kCountQuery, nullptr, 0);
+    // One row per item: the window draws once, when they are all in.
+    const RedrawHold hold(targetWindow_);
     for (UINT index = 0; index < count; ++index) {
         const Text path = DroppedPath(drop, index);
         if (!path.empty() && dropCallback_) dropCallback_(path.c_str());

@@ -32,9 +32,9 @@ void LoadSubdirectories() {
     if (chosen.empty()) return;
     RemoveAllRows();
     TextArray subdirectories;
-    const int count = ListSubdirectories(chosen, subdirectories, true);
+    ListSubdirectories(chosen, subdirectories, true);
     // The list is empty now, so each row gets its 1-based position.
-    for (int i = 0; i < count; ++i) AddDirectoryRow(subdirectories[i]);
+    AddDirectoryRows(subdirectories);
 }
 
 Text BrowseForFolder(const Text& title) {

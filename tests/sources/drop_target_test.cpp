@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "tests/support/file_system_tools.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/paths.h"
@@ -128,6 +129,28 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongPathTest,
                              return EncodingName({std::get<0>(info.param), info.index}) + "Of" +
                                     std::to_string(std::get<1>(info.param)) + "Bytes";
                          });
+
+TEST_F(DropTest, HundredsOfItemsBecomeRowsInDropOrderDrawnOnce) {
+    std::vector<Text> paths;
+    std::vector<Row> expected;
+    for (int i = 0; i < 300; ++i) {
+        paths.push_back(root_ / ("照片" + std::to_string(i)));
+        expected.emplace_back(std::to_string(i + 1), paths.back());
+    }
+    Drop(MakeDrop(paths, Encoding::Ansi));
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(SendMessageA(DirectoryListHandle(), LVM_GETTOPINDEX, 0, 0), 0);
+}
+
+// Windows reads "e." as "e": a row for it would act on a folder nobody dropped.
+TEST_F(DropTest, APathEndingInADotOrASpaceIsPassedOver) {
+    root_.MakeDirectory("e");
+    const LinuxDirectory dotted(root_ / "e.");
+    if (!dotted.Made()) GTEST_SKIP() << "no way to make such a name here (needs Wine and /bin/mkdir)";
+    Drop(MakeDrop({root_ / "e.", root_ / "e.\\", root_ / "e ", root_ / "e"}, Encoding::Wide));
+    EXPECT_EQ(Rows(), (std::vector<Row>{{"1", root_ / "e"}}));
+    EXPECT_TRUE(DirectoryExists(root_ / "e"));
+}
 
 // "photo²" has no code page 936 form; the ANSI call would hand over a look-alike.
 TEST_F(DropTest, APathTheCodePageCannotHoldIsPassedOver) {

@@ -175,3 +175,38 @@ TEST_F(LoadSubdirectoriesTest, FolderWithoutSubdirectoriesEmptiesTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the list is told about its drawing: WM_SETREDRAW's FALSE and TRUE, in order.
+std::vector<WPARAM> redrawSwitches;
+LRESULT CALLBACK RecordRedraw(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_SETREDRAW) redrawSwitches.push_back(wParam);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// Hundreds of rows arrive with the list's drawing held, then drawn once: the
+// rows are exactly those of a row-by-row load, and the list shows them from the top.
+TEST_F(LoadSubdirectoriesTest, HundredsOfFoldersArriveInOneDrawing) {
+    constexpr int kFolders = 300;
+    for (int i = 0; i < kFolders; ++i) chosen_.MakeDirectory(Text("相册").append(std::to_string(i)));
+    TextArray expected;
+    ListSubdirectories(chosen_.Path(), expected, true);
+    ASSERT_EQ(expected.size(), static_cast<size_t>(kFolders));
+    redrawSwitches.clear();
+    SetWindowSubclass(DirectoryListHandle(), RecordRedraw, 7, 0);
+    LoadChoosing(chosen_.Path());
+    RemoveWindowSubclass(DirectoryListHandle(), RecordRedraw, 7);
+
+    ASSERT_EQ(RowCount(), kFolders);
+    for (int row = 0; row < kFolders; ++row) {
+        EXPECT_EQ(CellText(row, 0), std::to_string(row + 1));
+        EXPECT_EQ(CellText(row, 1), expected[row]);
+        EXPECT_EQ(CellText(row, 2), "");
+    }
+    EXPECT_EQ(redrawSwitches, (std::vector<WPARAM>{FALSE, TRUE}));
+    EXPECT_EQ(SendMessageA(DirectoryListHandle(), LVM_GETTOPINDEX, 0, 0), 0);
+    EXPECT_GT(SendMessageA(DirectoryListHandle(), LVM_GETCOUNTPERPAGE, 0, 0), 0);
+}
