@@ -3,6 +3,10 @@
 #include <span>
 
 #include "app/main_window.h"
+#include "toolkit/text.h"
 
 // Every item of the settings menu in menu order, separators included.
 std::span<const MenuEntry> MenuCommands();
+// The page "关于" opens: the one the build puts beside the program, which
+// ships with it; empty while the program's folder is unknown.
+Text AboutPagePath();

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +13,8 @@
 #include "app/program_icon.h"
 #include "toolkit/handle.h"
 #include "toolkit/pace.h"
+#include "toolkit/redraw_hold.h"
+#include "toolkit/window_binding.h"
 
 namespace {
 
@@ -25,7 +27,6 @@ constexpr int kListHeight = 440;
 constexpr int kProgressWidth = 460;
 constexpr int kProgressHeight = 15;
 constexpr int kProgressMaximum = 1000;
-constexpr int kWindowOpacity = 225;
 // Draws a progress position that was held back.
 constexpr UINT_PTR kProgressPaintTimer = 1;
 constexpr UINT_PTR kProgressSubclassId = 2;
@@ -73,14 +74,9 @@ LRESULT CALLBACK ListEscapeProcedure(HWND list, UINT message, WPARAM wParam, LPA
 
 HWND mainWindow = nullptr;
 
-class MainWindow {
+class MainWindow : public BoundWindow<MainWindow> {
 public:
     MainWindow(HWND window, const MainWindowWiring& wiring) : window_(window), wiring_(wiring) {}
-
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static MainWindow* From(HWND window) {
-        return window ? reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA)) : nullptr;
-    }
 
     HWND List() const { return list_; }
     HWND Progress() const { return progress_; }
@@ -95,6 +91,7 @@ public:
                                               DWORD_PTR self);
 
 private:
+    friend class BoundWindow<MainWindow>;
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     bool OnCreate();
     void OnCommand(UINT command);
@@ -107,7 +104,8 @@ private:
     HWND CreateDirectoryList();
     HWND CreateProgressBar();
     void ShowSettingsMenu();
-    void EnableBatchLockedItems(bool enabled);
+    // Greys what can't run now: batch-locked items during a batch, and items that say they are unavailable.
+    void RefreshItems();
 
     HWND window_;
     MainWindowWiring wiring_;
@@ -121,28 +119,6 @@ private:
     bool holdingProgressPaint_ = false;
     bool progressTimerArmed_ = false;
 };
-
-LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        if (message == WM_NCCREATE) {
-            const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-            const auto& wiring = *static_cast<const MainWindowWiring*>(create->lpCreateParams);
-            auto object = std::make_unique<MainWindow>(window, wiring);
-            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object.release()));
-        }
-        MainWindow* const self = From(window);
-        if (message == WM_NCDESTROY) {
-            const std::unique_ptr<MainWindow> owned(self);
-            SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-            return DefWindowProcA(window, message, wParam, lParam);
-        }
-        if (!self) return DefWindowProcA(window, message, wParam, lParam);
-        return self->Dispatch(message, wParam, lParam);
-    } catch (...) {
-        // No exception may unwind into the system's code; a failed creation stops it cleanly.
-        return message == WM_NCCREATE ? FALSE : message == WM_CREATE ? -1 : 0;
-    }
-}
 
 LRESULT MainWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -176,6 +152,7 @@ bool MainWindow::OnCreate() {
     progress_ = CreateProgressBar();
     menuBar_ = BuildMenuBar(wiring_.menu, settings_);
     if (!list_ || !progress_ || !menuBar_) return false;
+    RefreshItems();
     if (wiring_.onCreate) wiring_.onCreate(window_, list_);
     // Last, so it sees the bar's messages before whatever the creation hook added.
     SetWindowSubclass(progress_, ProgressProcedure, kProgressSubclassId, reinterpret_cast<DWORD_PTR>(this));
@@ -238,6 +215,7 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
 void MainWindow::ShowSettingsMenu() {
     POINT cursor{};
     GetCursorPos(&cursor);
+    RefreshItems();
     TrackPopupMenu(settings_, TPM_RIGHTBUTTON, cursor.x + kMenuOffset, cursor.y + kMenuOffset, 0, window_, nullptr);
 }
 
@@ -259,20 +237,21 @@ void MainWindow::OnDestroy() {
     PostQuitMessage(0);
 }
 
-void MainWindow::EnableBatchLockedItems(bool enabled) {
+void MainWindow::RefreshItems() {
     for (const MenuEntry& entry : wiring_.menu) {
-        if (entry.id != 0 && entry.lockedDuringBatch)
-            EnableMenuItem(settings_, entry.id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+        if (entry.id == 0) continue;
+        const bool enabled = !(BatchRunning() && entry.lockedDuringBatch) && (!entry.available || entry.available());
+        EnableMenuItem(settings_, entry.id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
     }
 }
 
 void MainWindow::BeginBatch() {
-    if (batchDepth_++ == 0) EnableBatchLockedItems(false);
+    if (batchDepth_++ == 0) RefreshItems();
 }
 
 void MainWindow::EndBatch() {
     if (batchDepth_ == 0 || --batchDepth_ > 0) return;
-    EnableBatchLockedItems(true);
+    RefreshItems();
     // Frees this object (WM_NCDESTROY): nothing may touch a member after it.
     if (stopRequested_) DestroyWindow(window_);
 }
@@ -318,22 +297,15 @@ HWND CurrentList() {
 }  // namespace
 
 HWND CreateMainWindow(HINSTANCE instance, const MainWindowWiring& wiring) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = MainWindow::Procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadProgramIcon(instance, IconSize::Big);
-    windowClass.hIconSm = LoadProgramIcon(instance, IconSize::Small);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    if (!RegisterClassExA(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
+    const WindowClassLook look{LoadProgramIcon(instance, IconSize::Big), LoadProgramIcon(instance, IconSize::Small)};
+    if (!MainWindow::Register(instance, kClassName, look)) return nullptr;
 
     const int left = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
-    const HWND window = CreateWindowExA(
-        0, kClassName, kCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left, top, kWindowWidth,
-        kWindowHeight, nullptr, nullptr, instance, const_cast<MainWindowWiring*>(&wiring));
+    const HWND window = MainWindow::Create(
+        WindowFrame{instance, kClassName, kCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left, top,
+                    kWindowWidth, kWindowHeight},
+        wiring);
     if (!window) return nullptr;
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
@@ -431,10 +403,10 @@ void ToggleWithFileName() {
 
 namespace {
 
-// The list whose drawing is held, and by how many holds.
+// The hold on the list's drawing, and how many RowDrawingHolds share it.
 struct RowDrawing {
-    HWND list = nullptr;
-    int holds = 0;
+    std::optional<RedrawHold> hold;
+    int holders = 0;
 };
 RowDrawing rowDrawing;
 
@@ -482,20 +454,12 @@ void AddDirectoryRows(const TextArray& paths) {
         if (InsertDirectoryRow(list, row, path) >= 0) ++row;
 }
 
-void HoldRowDrawing() {
-    if (rowDrawing.holds++ > 0) return;
-    rowDrawing.list = CurrentList();
-    if (rowDrawing.list) SendMessageA(rowDrawing.list, WM_SETREDRAW, FALSE, 0);
+RowDrawingHold::RowDrawingHold() {
+    if (rowDrawing.holders++ == 0) rowDrawing.hold.emplace(CurrentList());
 }
 
-void ReleaseRowDrawing() {
-    if (rowDrawing.holds == 0 || --rowDrawing.holds > 0) return;
-    const HWND list = std::exchange(rowDrawing.list, nullptr);
-    // A list destroyed while held is gone, and its handle may name another window by now.
-    if (!list || list != CurrentList()) return;
-    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-    // Drawing resumes with nothing marked to draw: the whole list is drawn once.
-    InvalidateRect(list, nullptr, TRUE);
+RowDrawingHold::~RowDrawingHold() {
+    if (--rowDrawing.holders == 0) rowDrawing.hold.reset();
 }
 
 void SetWindowAlpha(HWND window, int opacity) {

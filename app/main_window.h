@@ -17,6 +17,8 @@ enum MenuCommand : UINT {
     IDM_CLASSIFY,
     IDM_CONFIG,
     IDM_ABOUT,
+    IDM_UNDO,
+    IDM_SHOW_JOURNAL,
 };
 
 // One item of the settings menu; an id of 0 is a separator.
@@ -25,6 +27,7 @@ struct MenuEntry {
     const char* text;
     bool lockedDuringBatch;  // unavailable while a batch runs
     void (*run)();
+    bool (*available)() = nullptr;  // asked whenever the menu may show; null: always
 };
 
 // What the main window is wired to: its menu, in order, and a routine run by
@@ -62,16 +65,16 @@ void AddDirectoryRows(const TextArray& paths);
 
 // Holds the list's drawing while rows or cells change in bulk: a list drawn
 // at every insertion costs far more than the insertion itself. Holds nest;
-// the last release draws the list once.
-void HoldRowDrawing();
-void ReleaseRowDrawing();
+// the last to end draws the list, once.
 class RowDrawingHold {
 public:
-    RowDrawingHold() { HoldRowDrawing(); }
-    ~RowDrawingHold() { ReleaseRowDrawing(); }
+    RowDrawingHold();
+    ~RowDrawingHold();
     RowDrawingHold(const RowDrawingHold&) = delete;
     RowDrawingHold& operator=(const RowDrawingHold&) = delete;
 };
+// How opaque (of 255) the program's windows are drawn.
+inline constexpr int kWindowOpacity = 225;
 void SetWindowAlpha(HWND window, int opacity);
 
 // Batch state: while a batch runs the batch and list items are disabled and

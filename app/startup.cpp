@@ -63,8 +63,7 @@ void RunMessageLoop() {
 void CreateDropTarget() { dropTarget = std::make_unique<DropTarget>(); }
 void DestroyDropTarget() { dropTarget.reset(); }
 void RegisterDropTarget(HWND list) {
-    // A drop of many items is drawn once, when all its rows are in.
-    if (dropTarget) dropTarget->Register(list, AddDroppedRow, {HoldRowDrawing, ReleaseRowDrawing});
+    if (dropTarget) dropTarget->Register(list, AddDroppedRow);
 }
 
 MainWindowWiring ApplicationWiring() { return {MenuCommands(), OnMainWindowCreated}; }

@@ -1,29 +1,131 @@
 #pragma once
-// The frame each batch operation runs in: busy layout, batch lock, progress, stop requests.
+// The frame a batch operation works through: its rows, the window's caption,
+// progress and status cells, the pause, the stop request, the batch lock, and
+// the one door through which every change on disk passes.
 #include <optional>
+#include <string>
 
+#include "operations/journal.h"
+#include "toolkit/disk.h"
+#include "toolkit/pump.h"
 #include "toolkit/text.h"
 
-// The frame every batch operation runs in. While it lives the batch and list
-// menu items are disabled and a close request waits; optionally the list
-// moves down to uncover the progress bar. On leaving, the list goes back to
-// the top (moved or not) and the batch ends, which closes the window if that
-// was asked meanwhile.
+// Where a row loop moves the progress bar.
+enum class ProgressAt {
+    // Before the row is worked, so the bar reads 1000 while the last row is
+    // worked: the removal's rows can take long to measure, and the bar shows
+    // which one it is on.
+    RowStart,
+    // After the row and its pause: the bar counts rows done, as the renaming reports it.
+    RowEnd,
+    // The operation moves the bar and pauses per file, as classification
+    // does: nothing per row.
+    PerFile,
+};
+
+// The door of a frame: every change on disk passes here and is written to
+// the run's journal before it is made; what is passed over is written too.
+class BatchDoor final : public Disk {
+public:
+    BatchDoor(Disk& disk, Journal& journal) : disk_(disk), journal_(journal) {}
+
+    ListingEnd List(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) override {
+        return disk_.List(directory, pattern, visit);
+    }
+    DWORD Attributes(const std::wstring& path) override { return disk_.Attributes(path); }
+    bool IsReal() const override { return disk_.IsReal(); }
+
+    Outcome MoveFile(const std::wstring& from, const std::wstring& to) override;
+    Outcome CreateFolder(const std::wstring& path, DWORD attributes) override;
+    Outcome CreateEmptyFile(const std::wstring& path, DWORD attributes) override;
+    Outcome DeleteEmptyFile(const std::wstring& path, DWORD& attributes) override;
+    Outcome RemoveFolder(const std::wstring& path, DWORD& attributes) override;
+    void PassOver(const std::wstring& path, Outcome why) override;
+
+    const JournalTotals& Totals() const { return totals_; }
+    // Files changed and items passed over since the row began.
+    int RowChanged() const { return rowChanged_; }
+    int RowPassedOver() const { return rowPassedOver_; }
+    void BeginRow() { rowChanged_ = rowPassedOver_ = 0; }
+
+private:
+    // Counts the outcome of a change the journal announced; a refusal gets its line.
+    Outcome Count(Outcome outcome, int& counter);
+
+    Disk& disk_;
+    Journal& journal_;
+    JournalTotals totals_;
+    int rowChanged_ = 0, rowPassedOver_ = 0;
+};
+
 class BatchFrame {
 public:
-    explicit BatchFrame(bool busyLayout);
+    // While a frame lives the batch and list menu items are disabled and a
+    // close request waits. On leaving, the list goes back to the top and the
+    // batch ends, which closes the window if that was asked meanwhile.
+    // `key` and `title` name the command in its journal; an undo names the
+    // journal it `undoes`.
+    BatchFrame(const char* key, const Text& title, const std::wstring& undoes = {});
     ~BatchFrame();
     BatchFrame(const BatchFrame&) = delete;
     BatchFrame& operator=(const BatchFrame&) = delete;
 
-    // Column 1 of `row`, read now; nothing when it is empty (cleared or never
-    // set), because an empty directory would stand for the current drive's root.
-    static std::optional<Text> RowPath(int row);
-    // Progress after `done` of `total` rows, in thousandths.
-    static void Step(int done, int total);
+    // Runs `work(row, path)` for each row, the number of rows read once at
+    // the start. A row whose path reads empty (cleared meanwhile) or whose
+    // last name the path calls would read as another is passed over but
+    // counts as done. `work` returns false to end the loop; so does a stop
+    // request. After each row the prescribed pause, unless it comes per file. False when it was stopped.
+    template <typename Work>
+    bool ForEachRow(ProgressAt at, Work work);
+
+    // The window.
+    void SetBusyLayout(bool busy);  // the list moves down to uncover the progress bar, or back
+    void SetCaption(const Text& caption);
+    void RestoreCaption();
+    void Step(int done, int total);  // progress after `done` of `total`
+    void SetStatus(int row, const Text& status);
+    // The row's status cell: the files changed there, and those passed over when there were any.
+    void ShowRowCounts(int row);
+    bool WithFileName() const;
+
     // True once a close was asked: the operation ends after the item it is on.
-    static bool ShouldStop();
+    bool ShouldStop() const;
+    StopCheck Stop() const;
+    // The pause prescribed after each row or moved file, dispatching messages.
+    void Pause();
+
+    // Every read of the disk and every change to it goes through here.
+    Disk& Door() { return door_; }
+    // The run's journal; empty when it could not be made.
+    const std::wstring& JournalPath() const { return journal_.Path(); }
+
+    // Column 1 of `row`, read now; nothing when the row is not to be worked.
+    static std::optional<Text> RowPath(int row);
+
+    // The number of rows now.
+    int Rows() const;
+
+private:
+    Journal journal_;
+    BatchDoor door_;
 };
 
 // (done / total) x 1000 in double precision, truncated toward zero; 0 when total is not positive.
 int ProgressPosition(int done, int total);
+
+template <typename Work>
+bool BatchFrame::ForEachRow(ProgressAt at, Work work) {
+    const int rows = Rows();
+    for (int i = 1; i <= rows; ++i) {
+        if (ShouldStop()) return false;
+        if (at == ProgressAt::RowStart) Step(i, rows);
+        door_.BeginRow();
+        if (const auto path = RowPath(i - 1)) {
+            if (!work(i - 1, *path)) return false;
+        }
+        if (at == ProgressAt::PerFile) continue;
+        Pause();
+        if (at == ProgressAt::RowEnd) Step(i, rows);
+    }
+    return !ShouldStop();
+}

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "app/config_store.h"
-#include "app/main_window.h"
 #include "operations/batch_frame.h"
 #include "operations/remove_empty_directories.h"
 #include "toolkit/enumerate.h"
+#include "toolkit/file_tree.h"
 #include "toolkit/paths.h"
 
 namespace {
@@ -44,16 +44,36 @@ bool IsUsableCategory(const Text& category) {
 }
 
 // Moves one file into the folder its extension's category names; a file
-// whose category is unusable, or whose new name is taken, stays.
-void ClassifyFile(const Text& rowPath, const Text& file) {
+// whose category is unusable, whose folder can't be had, or whose new name
+// is taken, stays.
+void ClassifyFile(BatchFrame& frame, const Text& rowPath, const Text& file) {
     const Text extension = GetExtension(file);
     // Read anew for every file, so a category written meanwhile applies to the
     // files after it. ReadSetting answers an empty key with "" unread.
     const auto folder = TargetFolder(rowPath, ReadSetting(extension), extension);
-    if (!folder) return;
-    CreateDirectoryPath(*folder);
-    // MoveFileA fails rather than replace a file that has the new path.
-    MoveFileA(file.c_str(), JoinPath(*folder, GetFileName(file, true)).c_str());
+    Disk& door = frame.Door();
+    if (!folder) return door.PassOver(ToWideString(file), Outcome::OutsideRow);
+    if (const Outcome made = CreateFolderBeneath(rowPath, *folder, door); made != Outcome::Done)
+        return door.PassOver(ToWideString(file), made);
+    door.MoveFile(ToWideString(file), ToWideString(JoinPath(*folder, GetFileName(file, true))));
+}
+
+// Moves every file beneath `rowPath`, at any depth, into the folder directly
+// beneath it that its extension's category names. Never replaces a file.
+bool ClassifyDirectory(BatchFrame& frame, const Text& rowPath) {
+    TextArray files;
+    const int count = EnumerateFiles(rowPath, "*.*", files, true, true, frame.Stop(), frame.Door());
+    if (frame.ShouldStop()) return false;
+    frame.SetBusyLayout(true);
+    frame.SetCaption(kMovingCaption);
+    for (int i = 1; i <= count && !frame.ShouldStop(); ++i) {
+        ClassifyFile(frame, rowPath, files[i - 1]);
+        frame.Step(i, count);
+        frame.Pause();
+    }
+    frame.RestoreCaption();
+    frame.SetBusyLayout(false);
+    return !frame.ShouldStop();
 }
 
 }  // namespace
@@ -74,29 +94,13 @@ std::optional<Text> TargetFolder(const Text& rowPath, const Text& category, cons
     return folder;
 }
 
-void ClassifyDirectory(const Text& rowPath) {
-    // An empty path would stand for the current drive's root.
-    if (rowPath.empty()) return;
-    TextArray files;
-    const int count = EnumerateFiles(rowPath, "*.*", files, true, true, BatchFrame::ShouldStop);
-    if (BatchFrame::ShouldStop()) return;
-    const BatchFrame row(true);
-    SetCaption(kMovingCaption);
-    for (int i = 1; i <= count && !BatchFrame::ShouldStop(); ++i) {
-        ClassifyFile(rowPath, files[i - 1]);
-        BatchFrame::Step(i, count);
-        DelayPumping(10);
-    }
-    RestoreCaption();
-}
-
 void ClassifyByExtension() {
-    const int rows = RowCount();
-    // Keeps the batch items locked from the first row to the end of the final pass.
-    const BatchFrame frame(false);
-    for (int i = 1; i <= rows && !BatchFrame::ShouldStop(); ++i) {
-        if (const auto rowPath = BatchFrame::RowPath(i - 1)) ClassifyDirectory(*rowPath);
-    }
+    BatchFrame frame("classify", kClassifyCommand);
+    frame.ForEachRow(ProgressAt::PerFile, [&](int row, const Text& rowPath) {
+        const bool goOn = ClassifyDirectory(frame, rowPath);
+        frame.ShowRowCounts(row);
+        return goOn;
+    });
     // A close asked meanwhile ends the run without the final pass.
-    if (!BatchFrame::ShouldStop()) RemoveEmptyDirectories();
+    if (!frame.ShouldStop()) RemoveEmptyRows(frame);
 }

@@ -4,12 +4,11 @@
 
 #include "toolkit/text.h"
 
+inline constexpr char kClassifyCommand[] = "遍历一键归类";
+
 // The command "遍历一键归类": classifies every row, then removes the folders
 // the moves left empty.
 void ClassifyByExtension();
-// Moves every file beneath `rowPath`, at any depth, into the folder directly
-// beneath it that its extension's category names. Never replaces a file.
-void ClassifyDirectory(const Text& rowPath);
 
 // The folder a file with `extension` goes to: the category under `rowPath`,
 // or else the extension without its dot, or else the row directory itself.

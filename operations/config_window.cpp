@@ -1,16 +1,15 @@
 // The category configuration window: one setting per extension.
 #include "operations/config_window.h"
 
-#include <memory>
-
 #include "app/config_store.h"
 #include "app/main_window.h"
 #include "app/program_icon.h"
 #include "toolkit/paths.h"
+#include "toolkit/window_binding.h"
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"SorvaneConfigWindow";
+constexpr char kClassName[] = "SorvaneConfigWindow";
 constexpr int kEditId = 1001;
 constexpr int kButtonId = 1002;
 constexpr char kInitialText[] = "图片=.jpg|.JPG|.png|.PNG\r\n视频=.MOV|.mov|.mp4|.MP4";
@@ -18,81 +17,38 @@ constexpr char kInitialText[] = "图片=.jpg|.JPG|.png|.PNG\r\n视频=.MOV|.mov|
 // The window's one process-wide trace: its handle, while it exists.
 HWND openWindow = nullptr;
 
-class ConfigWindow {
+class ConfigWindow : public BoundWindow<ConfigWindow> {
 public:
-    // Creates the (hidden) window; null on failure.
-    static HWND Create();
+    explicit ConfigWindow(HWND window) : window_(window) { openWindow = window; }
+    ~ConfigWindow() {
+        if (openWindow == window_) openWindow = nullptr;
+    }
+    ConfigWindow(const ConfigWindow&) = delete;
+    ConfigWindow& operator=(const ConfigWindow&) = delete;
+
     // The text of the edit box; empty when the window is closed.
     static Text CategoryText();
     static void SetCaption(const Text& caption);
 
 private:
-    static bool RegisterWindowClass(HINSTANCE instance);
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static ConfigWindow* Bound(HWND window);
-
+    friend class BoundWindow<ConfigWindow>;
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     bool OnCreate();
     void OnCommand(int id, int code);
 
     HWND CreateControl(const wchar_t* className, const Text& text, DWORD style, DWORD exStyle, int id, RECT place);
 
-    HWND window_ = nullptr;
+    HWND window_;
     HWND edit_ = nullptr;
 };
 
-bool ConfigWindow::RegisterWindowClass(HINSTANCE instance) {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof(existing);
-    if (GetClassInfoExW(instance, kClassName, &existing)) return true;
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hIcon = LoadProgramIcon(instance, IconSize::Big);
-    windowClass.hIconSm = LoadProgramIcon(instance, IconSize::Small);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    return RegisterClassExW(&windowClass) != 0;
-}
-
-HWND ConfigWindow::Create() {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (!RegisterWindowClass(instance)) return nullptr;
-    // The window takes the object over at WM_NCCREATE and frees it at
-    // WM_NCDESTROY; if creation never gets that far, it is freed here.
-    auto object = std::make_unique<ConfigWindow>();
+// Creates the (hidden) window; null on failure.
+HWND CreateConfigWindow() {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    const WindowClassLook look{LoadProgramIcon(instance, IconSize::Big), LoadProgramIcon(instance, IconSize::Small)};
+    if (!ConfigWindow::Register(instance, kClassName, look)) return nullptr;
     constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    return CreateWindowExW(0, kClassName, ToWideString("配置窗口").c_str(), style, 50, 50, 380, 250, nullptr, nullptr,
-                           instance, &object);
-}
-
-ConfigWindow* ConfigWindow::Bound(HWND window) {
-    return reinterpret_cast<ConfigWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-LRESULT CALLBACK ConfigWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        ConfigWindow* self = static_cast<std::unique_ptr<ConfigWindow>*>(create->lpCreateParams)->release();
-        self->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        openWindow = window;
-    }
-    ConfigWindow* const self = Bound(window);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        std::unique_ptr<ConfigWindow> owned(self);
-        if (openWindow == window) openWindow = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    try {
-        return self->Dispatch(message, wParam, lParam);
-    } catch (...) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
+    return ConfigWindow::Create(WindowFrame{instance, kClassName, "配置窗口", style, 50, 50, 380, 250});
 }
 
 LRESULT ConfigWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -103,10 +59,12 @@ LRESULT ConfigWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
             OnCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;
         default:
-            return DefWindowProcW(window_, message, wParam, lParam);
+            return DefWindowProcA(window_, message, wParam, lParam);
     }
 }
 
+// The controls are wide windows: the edit box keeps what is typed as it is,
+// so a character code page 936 lacks never becomes a look-alike before it is read.
 HWND ConfigWindow::CreateControl(const wchar_t* className, const Text& text, DWORD style, DWORD exStyle, int id,
                                  RECT place) {
     const HWND control =
@@ -126,7 +84,7 @@ bool ConfigWindow::OnCreate() {
         CreateControl(L"BUTTON", "更新配置", WS_TABSTOP | BS_PUSHBUTTON, 0, kButtonId, {272, 192, 80, 24});
     if (!edit_ || !button) return false;
     SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);  // no limit on the category text
-    SetWindowAlpha(window_, 225);
+    SetWindowAlpha(window_, kWindowOpacity);
     return true;
 }
 
@@ -141,11 +99,12 @@ Text ConfigWindow::CategoryText() {
     std::wstring wide(static_cast<size_t>(length) + 1, L'\0');
     wide.resize(static_cast<size_t>(GetWindowTextW(edit, wide.data(), length + 1)));
     // No best-fit: a character code page 936 lacks never becomes a look-alike.
-    return ToAnsi(WideBytes(reinterpret_cast<const char*>(wide.c_str()), (wide.size() + 1) * sizeof(wchar_t)), 936);
+    return ToAnsi(WideBytes(reinterpret_cast<const char*>(wide.c_str()), (wide.size() + 1) * sizeof(wchar_t)),
+                  kTextCodePage);
 }
 
 void ConfigWindow::SetCaption(const Text& caption) {
-    if (openWindow) SetWindowTextW(openWindow, ToWideString(caption).c_str());
+    if (openWindow) SetWindowTextA(openWindow, caption.c_str());
 }
 
 }  // namespace
@@ -171,7 +130,7 @@ void OpenConfigWindow() {
             SetForegroundWindow(openWindow);
         return;
     }
-    const HWND window = ConfigWindow::Create();
+    const HWND window = CreateConfigWindow();
     if (!window) return;
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "app/main_window.h"
 #include "operations/batch_frame.h"
 #include "toolkit/enumerate.h"
 #include "toolkit/pace.h"
 #include "toolkit/paths.h"
+#include "toolkit/pump.h"
 
 namespace {
 
@@ -38,19 +38,21 @@ Text ProgressCaption(int done, int total) { return "进度：" + std::to_string(
 
 // Renames the files of one row; false when a close was asked meanwhile,
 // which ends the row after the file it is on, also while it is listed.
-bool RenameRow(const Text& directory) {
+bool RenameRow(BatchFrame& frame, const Text& directory) {
     TextArray files;
-    const int count = EnumerateFiles(directory, "*.*", files, true, true, BatchFrame::ShouldStop);
+    const int count = EnumerateFiles(directory, "*.*", files, true, true, frame.Stop(), frame.Door());
     UpdatePace captionPace;
     int done = 0;
-    while (done < count && !BatchFrame::ShouldStop()) {
+    while (done < count && !frame.ShouldStop()) {
         const Text& oldPath = files[done++];
-        RenameIfValid(oldPath, BuildNewPath(oldPath, done, WithFileName()));
-        if (captionPace.Offer()) SetCaption(ProgressCaption(done, count));
+        const Text newPath = BuildNewPath(oldPath, done, frame.WithFileName());
+        if (!RenameIfValid(oldPath, newPath, frame.Door()) && !IsValidFilePath(newPath))
+            frame.Door().PassOver(ToWideString(oldPath), Outcome::InvalidName);
+        if (captionPace.Offer()) frame.SetCaption(ProgressCaption(done, count));
         PumpMessagesAtPace();
     }
-    if (captionPace.TakeHeldBack()) SetCaption(ProgressCaption(done, count));
-    return !BatchFrame::ShouldStop();
+    if (captionPace.TakeHeldBack()) frame.SetCaption(ProgressCaption(done, count));
+    return !frame.ShouldStop();
 }
 
 }  // namespace
@@ -86,21 +88,22 @@ bool IsValidFilePath(const Text& path) {
     return !name.empty() && !HasForbiddenCharacter(name);
 }
 
-bool RenameIfValid(const Text& oldPath, const Text& newPath) {
-    // MoveFileA fails rather than replace a file that already has the new path.
-    return IsValidFilePath(newPath) && MoveFileA(oldPath.c_str(), newPath.c_str()) != FALSE;
+bool RenameIfValid(const Text& oldPath, const Text& newPath, Disk& door) {
+    // The door never replaces a file that already has the new path.
+    return IsValidFilePath(newPath) && door.MoveFile(ToWideString(oldPath), ToWideString(newPath)) == Outcome::Done;
 }
 
 void RenameAfterDirectory() {
-    const int rows = RowCount();
-    const BatchFrame frame(rows > 1);
-    for (int i = 1; i <= rows; ++i) {
-        if (BatchFrame::ShouldStop()) return;
-        // An emptied row is passed over, but still counts as done.
-        if (const auto directory = BatchFrame::RowPath(i - 1)) {
-            if (!RenameRow(*directory)) return;
-        }
-        DelayPumping(10);
-        BatchFrame::Step(i, rows);
-    }
+    BatchFrame frame("rename", kRenameCommand);
+    RenameRows(frame);
+}
+
+void RenameRows(BatchFrame& frame) {
+    // One row needs no progress bar.
+    frame.SetBusyLayout(frame.Rows() > 1);
+    frame.ForEachRow(ProgressAt::RowEnd, [&](int row, const Text& directory) {
+        const bool goOn = RenameRow(frame, directory);
+        frame.ShowRowCounts(row);
+        return goOn;
+    });
 }

@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/directory_walk.h"
 #include "toolkit/handle.h"
 #include "toolkit/lookup.h"
 #include "toolkit/os_name.h"
 #include "toolkit/paths.h"
+#include "toolkit/redraw_hold.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ bool IsReadAsWritten(std::wstring_view path) {
         const size_t separator = path.rfind(L'\\');
         const std::wstring_view name = separator == std::wstring_view::npos ? path : path.substr(separator + 1);
         const bool relative = name == L"." || name == L"..";
-        if (!relative && (name.ends_with(L'.') || (last && name.ends_with(L' ')))) return false;
+        if (!relative && (last ? EndsInDotOrSpace(name) : name.ends_with(L'.'))) return false;
         last = false;
         path = separator == std::wstring_view::npos ? std::wstring_view() : path.substr(0, separator);
     }
@@ -118,30 +120,13 @@ std::vector<Text> DroppedPaths(HDROP drop) {
     return paths;
 }
 
-// Brackets the paths of one drop, on every way out.
-class BatchScope {
-public:
-    explicit BatchScope(DropTarget::Batch batch) : batch_(batch) {
-        if (batch_.begin) batch_.begin();
-    }
-    ~BatchScope() {
-        if (batch_.end) batch_.end();
-    }
-    BatchScope(const BatchScope&) = delete;
-    BatchScope& operator=(const BatchScope&) = delete;
-
-private:
-    const DropTarget::Batch batch_;
-};
-
 }  // namespace
 
-void DropTarget::Register(HWND window, Callback callback, Batch batch) {
+void DropTarget::Register(HWND window, Callback callback) {
     // Registering again must not leave the window routed to itself.
     Unregister();
     targetWindow_ = window;
     dropCallback_ = callback;
-    batch_ = batch;
     DragAcceptFiles(targetWindow_, TRUE);
     routes[targetWindow_] = this;
     previousProcedure_ = reinterpret_cast<WNDPROC>(
@@ -188,7 +173,8 @@ LRESULT DropTarget::WindowProcedure(HWND window, UINT message, WPARAM wParam, LP
 
 void DropTarget::OnDropFiles(HDROP drop) const {
     const DropHandle finished(drop);
-    const BatchScope scope(batch_);
+    // One row per item: the window draws once, when they are all in.
+    const RedrawHold hold(targetWindow_);
     for (const Text& path : DroppedPaths(drop))
         if (dropCallback_) dropCallback_(path.c_str());
 }

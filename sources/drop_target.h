@@ -13,12 +13,6 @@
 class DropTarget {
 public:
     using Callback = void (*)(const char* path);
-    // Called before the first and after the last path of one drop, so that
-    // the receiver can take the paths of a drop as one batch; either may be null.
-    struct Batch {
-        void (*begin)();
-        void (*end)();
-    };
 
     DropTarget() = default;
     ~DropTarget() { Unregister(); }
@@ -26,7 +20,7 @@ public:
     DropTarget(const DropTarget&) = delete;
     DropTarget& operator=(const DropTarget&) = delete;
 
-    void Register(HWND window, Callback callback, Batch batch = {});
+    void Register(HWND window, Callback callback);
     void Unregister();
     LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -38,7 +32,6 @@ private:
     HWND targetWindow_ = nullptr;
     WNDPROC previousProcedure_ = nullptr;
     Callback dropCallback_ = nullptr;
-    Batch batch_{};
 };
 
 // ChangeWindowMessageFilter's shape; null where the system lacks it.

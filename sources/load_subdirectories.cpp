@@ -6,7 +6,7 @@
 #include <array>
 
 #include "app/main_window.h"
-#include "toolkit/entry_search.h"
+#include "toolkit/file_tree.h"
 #include "toolkit/handle.h"
 #include "toolkit/paths.h"
 
@@ -69,17 +69,6 @@ int CALLBACK BrowseCallback(HWND dialog, UINT notification, LPARAM /*parameter*/
 }
 
 int ListSubdirectories(const Text& directory, TextArray& results, bool withPath) {
-    if (directory.empty()) return static_cast<int>(results.size());
-    Text folder = directory;
-    if (!EndsWithBackslash(folder)) folder += '\\';
-
-    EntrySearch search;
-    for (Text name = search.First(folder + "*.*", EntrySearch::Kind::Directories); !name.empty();
-         name = search.Next()) {
-        if (name == "." || name == "..") continue;
-        // A linked folder would let a batch reach files outside the chosen tree.
-        if (search.IsReparsePoint()) continue;
-        results.push_back(withPath ? folder + name : name);
-    }
+    AppendSubdirectories(directory, results, withPath);
     return static_cast<int>(results.size());
 }

@@ -1,54 +1,77 @@
-// Listing the files beneath a directory, and pumping the thread's messages meanwhile.
+// Listing the files beneath a directory, dispatching the thread's messages meanwhile.
 #include "toolkit/enumerate.h"
 
-#include <windows.h>
-
-#include "toolkit/entry_search.h"
+#include "toolkit/directory_walk.h"
+#include "toolkit/paths.h"
 
 namespace {
 
-// The longest a walk or a batch goes without dispatching messages: short
-// enough that the windows answer at once, long enough that the dispatch
-// costs nothing next to the file-system calls.
-constexpr ULONGLONG kPumpIntervalMs = 5;
+constexpr wchar_t kEverything[] = L"*.*";
 
 // One walk's fixed inputs.
 struct Walk {
-    TextArray pieces;
+    std::vector<std::wstring> patterns;
     bool withPath;
     bool recursive;
-    StopCheck stop;
+    const StopCheck& stop;
+    Disk& disk;
     TextArray& results;
 
-    // False once the walk is asked to stop.
-    bool Continue() const { return !(PumpMessagesAtPace() && stop && stop()); }
-    bool ListFiles(const Text& directory) const;
-    bool Visit(const Text& directory) const;
+    // "*.*" alone: one search per folder yields its files and its folders.
+    bool SinglePass() const { return patterns.size() == 1 && patterns[0] == kEverything; }
+    bool AddFile(const Text& base, const std::wstring& wideBase, const DirectoryEntry& entry) const;
+    void AddDirectory(const std::wstring& wideBase, const DirectoryEntry& entry, TextArray& subdirectories) const;
+    bool Visit(const Text& base) const;
 };
 
-bool Walk::ListFiles(const Text& directory) const {
-    EntrySearch search;
-    for (const Text& piece : pieces) {
-        for (Text name = search.First(directory + piece, EntrySearch::Kind::Files); !name.empty();
-             name = search.Next()) {
-            results.push_back(withPath ? directory + name : name);
-            if (!Continue()) return false;
-        }
+// Messages are dispatched once per file found; false once the walk is to stop.
+bool Walk::AddFile(const Text& base, const std::wstring& wideBase, const DirectoryEntry& entry) const {
+    Text name;
+    if (entry.IsDirectory()) return true;
+    if (!entry.AddressableName(name)) {
+        PassOverUnaddressable(disk, wideBase, entry);
+        return true;
     }
-    return true;
+    results.push_back(withPath ? base + name : name);
+    return KeepGoing(stop);
+}
+
+// A link may lead out of the tree or back into it: never followed.
+void Walk::AddDirectory(const std::wstring& wideBase, const DirectoryEntry& entry, TextArray& subdirectories) const {
+    Text name;
+    if (!recursive || !entry.IsDirectory()) return;
+    if (entry.IsLink())
+        disk.PassOver(wideBase + std::wstring(entry.name), Outcome::Link);
+    else if (!entry.AddressableName(name))
+        PassOverUnaddressable(disk, wideBase, entry);
+    else
+        subdirectories.push_back(std::move(name));
 }
 
 // One level: its own files first, then each subdirectory's subtree.
-bool Walk::Visit(const Text& directory) const {
-    Text base = directory;
-    if (!EndsWithBackslash(base)) base += '\\';
-    if (!ListFiles(base)) return false;
-    if (!recursive) return true;
-    EntrySearch search;
-    for (Text name = search.First(base + "*.*", EntrySearch::Kind::Directories); !name.empty(); name = search.Next()) {
-        // A link may lead out of the tree or back into it: never followed.
-        if (name == "." || name == ".." || search.IsReparsePoint()) continue;
-        if (!Visit(base + name) || !Continue()) return false;
+bool Walk::Visit(const Text& base) const {
+    const std::wstring wideBase = ToWideString(base);
+    TextArray subdirectories;
+    if (SinglePass()) {
+        const ListingEnd end = disk.List(wideBase, kEverything, [&](const DirectoryEntry& entry) {
+            AddDirectory(wideBase, entry, subdirectories);
+            return AddFile(base, wideBase, entry);
+        });
+        if (end == ListingEnd::Stopped) return false;
+    } else {
+        for (const std::wstring& pattern : patterns) {
+            const ListingEnd end = disk.List(
+                wideBase, pattern, [&](const DirectoryEntry& entry) { return AddFile(base, wideBase, entry); });
+            if (end == ListingEnd::Stopped) return false;
+        }
+        if (recursive)
+            disk.List(wideBase, kEverything, [&](const DirectoryEntry& entry) {
+                AddDirectory(wideBase, entry, subdirectories);
+                return true;
+            });
+    }
+    for (const Text& name : subdirectories) {
+        if (!Visit(base + name + '\\') || !KeepGoing(stop)) return false;
     }
     return true;
 }
@@ -56,38 +79,17 @@ bool Walk::Visit(const Text& directory) const {
 }  // namespace
 
 int EnumerateFiles(const Text& directory, const Text& patterns, TextArray& results, bool withPath, bool recursive,
-                   StopCheck stop) {
+                   const StopCheck& stop, Disk& disk) {
     if (!recursive) results.clear();
     // An empty directory would read as the root of the current drive.
     if (directory.empty()) return static_cast<int>(results.size());
     // Empty pieces are dropped: they would search the bare directory path.
-    Walk walk{{}, withPath, recursive, stop, results};
-    SplitText(patterns, "|", walk.pieces);
-    walk.Visit(directory);
+    TextArray pieces;
+    SplitText(patterns, "|", pieces);
+    Walk walk{{}, withPath, recursive, stop, disk, results};
+    for (const Text& piece : pieces) walk.patterns.push_back(ToWideString(piece));
+    walk.Visit(WithBackslash(directory));
     // However short the walk, what arrived meanwhile is handled before it returns.
     PumpMessages();
     return static_cast<int>(results.size());
-}
-
-void PumpMessages() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            // Taken from the loop that owns it: hand it back, or the program
-            // would outlive its window.
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-bool PumpMessagesAtPace() {
-    static ULONGLONG lastDispatch = 0;
-    const ULONGLONG now = GetTickCount64();
-    if (now - lastDispatch < kPumpIntervalMs) return false;
-    PumpMessages();
-    lastDispatch = now;
-    return true;
 }

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Every text of ours is code page 936, whatever the system's ANSI code page is.
-constexpr UINT kTextCodePage = 936;
-
 // `length` counts bytes, or -1 for up to and including the zero byte.
 std::wstring Widen(const char* text, int length) {
     const int units = MultiByteToWideChar(kTextCodePage, 0, text, length, nullptr, 0);

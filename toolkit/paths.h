@@ -4,6 +4,9 @@
 
 #include "toolkit/text.h"
 
+// Every text of ours is code page 936, whatever the system's ANSI code page is.
+inline constexpr UINT kTextCodePage = 936;
+
 // UTF-16LE code units as raw bytes, normally ending with one zero unit.
 using WideBytes = std::string;
 

@@ -91,38 +91,3 @@ int SplitText(const Text& text, const Text& separator, TextArray& array) {
     keep(text.size());
     return static_cast<int>(array.size());
 }
-
-namespace {
-
-// Dispatches what is queued, but leaves a quit request in the queue for the
-// message loop that owns it.
-void DispatchUntilQuit() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_QUIT) {
-        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return;
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-}  // namespace
-
-bool DelayPumping(int milliseconds) {
-    const double steps = -(static_cast<double>(milliseconds) * 10000.0);
-    LARGE_INTEGER dueTime;
-    dueTime.QuadPart = static_cast<std::int64_t>(steps);
-    const KernelHandle timer(CreateWaitableTimerA(nullptr, FALSE, nullptr));
-    // Without an armed timer the wait below would never end.
-    if (!timer || !SetWaitableTimer(timer.get(), &dueTime, 0, nullptr, nullptr, FALSE)) return true;
-    const HANDLE handle = timer.get();
-    for (;;) {
-        const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, 0xFF);
-        if (result == WAIT_OBJECT_0 || result == WAIT_FAILED) break;
-        DispatchUntilQuit();
-    }
-    return true;
-}

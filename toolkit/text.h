@@ -27,7 +27,3 @@ Text TextBefore(const Text& text, const Text& marker);
 // Empties `array`, then fills it with the non-empty pieces of `text` cut at
 // `separator`; returns their number.
 int SplitText(const Text& text, const Text& separator, TextArray& array);
-
-// Waits `milliseconds` while dispatching the thread's messages; a quit
-// message stays queued. Always true.
-bool DelayPumping(int milliseconds);

@@ -209,6 +209,7 @@ TEST_F(MainWindowFrameTest, SettingsMenuHoldsTheCommandsInOrder) {
     const struct {
         const char* text;
         UINT id;
+        bool greyed = false;
     } expected[] = {{"遍历开始更名", IDM_RENAME},
                     {"遍历删除空目录", IDM_REMOVE_EMPTY},
                     {"-", 0},
@@ -218,14 +219,19 @@ TEST_F(MainWindowFrameTest, SettingsMenuHoldsTheCommandsInOrder) {
                     {"-", 0},
                     {"遍历一键归类", IDM_CLASSIFY},
                     {"分类配置", IDM_CONFIG},
-                    {"关于", IDM_ABOUT}};
+                    {"关于", IDM_ABOUT},
+                    {"-", 0},
+                    // Nothing has run yet: nothing to undo.
+                    {"撤销上次操作", IDM_UNDO, true},
+                    {"查看操作记录", IDM_SHOW_JOURNAL}};
     ASSERT_EQ(GetMenuItemCount(menu), static_cast<int>(std::size(expected)));
     for (int position = 0; position < GetMenuItemCount(menu); ++position) {
         SCOPED_TRACE(position);
         EXPECT_EQ(ItemText(menu, position), expected[position].text);
         if (expected[position].id) {
             EXPECT_EQ(GetMenuItemID(menu, position), expected[position].id);
-            EXPECT_EQ(GetMenuState(menu, position, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED), 0u);
+            EXPECT_EQ(GetMenuState(menu, position, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED),
+                      expected[position].greyed ? MF_GRAYED : 0u);
         }
     }
 }

@@ -28,7 +28,8 @@ using BatchFrameTest = MainWindowTest;
 
 TEST_F(BatchFrameTest, BusyLayoutLocksTheRowsUntilTheFrameEnds) {
     {
-        const BatchFrame frame(true);
+        BatchFrame frame("test", "test");
+        frame.SetBusyLayout(true);
         EXPECT_TRUE(IsBatchRunning());
         EXPECT_EQ(ListTop(), 20);
         for (const UINT item : kBatchItems) EXPECT_FALSE(ItemEnabled(item)) << item;
@@ -42,7 +43,7 @@ TEST_F(BatchFrameTest, BusyLayoutLocksTheRowsUntilTheFrameEnds) {
 TEST_F(BatchFrameTest, IdleLayoutStaysButTheListReturnsToTheTopAnyway) {
     SetListTop(20);
     {
-        const BatchFrame frame(false);
+        const BatchFrame frame("test", "test");
         EXPECT_TRUE(IsBatchRunning());
         EXPECT_EQ(ListTop(), 20);
     }

@@ -103,6 +103,28 @@ TEST_P(DropEncodingTest, ADropOfNoPathsAddsNothing) {
     EXPECT_EQ(Rows(), (std::vector<Row>{{"1", "D:\\kept"}}));
 }
 
+// Hundreds of items in one drop: rows in drop order, numbered on, the list drawn once when all are in.
+TEST_P(DropEncodingTest, ADropOfHundredsOfItemsIsDrawnOnceWhenAllAreIn) {
+    AddDirectoryRow("D:\\kept");
+    const HWND list = DirectoryListHandle();
+    UpdateWindow(list);
+    std::vector<Text> paths;
+    for (int i = 0; i < 300; ++i) paths.push_back((i % 2 ? "D:\\相册\\" : "E:\\music\\") + std::to_string(i));
+
+    const RedrawWatch watch(list);
+    EXPECT_EQ(Drop(MakeDrop(paths, GetParam())), 0);
+
+    EXPECT_EQ(watch.Seen(), (std::vector<std::string>{"off", "on"}));
+    EXPECT_EQ(CellText(0, 1), "D:\\kept");
+    ExpectRowsFrom(1, paths);
+    ExpectShownFromTheTop(list, 301);
+
+    // The next drop is drawn as well: the first left the list drawing.
+    Drop(MakeDrop({"F:\\next"}, Encoding::Wide));
+    EXPECT_EQ(watch.Seen(), (std::vector<std::string>{"off", "on", "off", "on"}));
+    EXPECT_EQ(ViewOf(list).scrollRows, 302);
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodings, DropEncodingTest, testing::Values(Encoding::Ansi, Encoding::Wide), EncodingName);
 
 // A path of exactly `bytes` bytes, mostly double-byte characters.
@@ -132,6 +154,16 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongPathTest,
                                     std::to_string(std::get<1>(info.param)) + "Bytes";
                          });
 
+// Windows reads "e." as "e": a row for it would act on a folder nobody dropped.
+TEST_F(DropTest, APathEndingInADotOrASpaceIsPassedOver) {
+    root_.MakeDirectory("e");
+    const LinuxDirectory dotted(root_ / "e.");
+    if (!dotted.Made()) GTEST_SKIP() << "no way to make such a name here (needs Wine and /bin/mkdir)";
+    Drop(MakeDrop({root_ / "e.", root_ / "e.\\", root_ / "e ", root_ / "e"}, Encoding::Wide));
+    EXPECT_EQ(Rows(), (std::vector<Row>{{"1", root_ / "e"}}));
+    EXPECT_TRUE(DirectoryExists(root_ / "e"));
+}
+
 // "photo²" has no code page 936 form; the ANSI call would hand over a look-alike.
 TEST_F(DropTest, APathTheCodePageCannotHoldIsPassedOver) {
     root_.MakeDirectory("photo2");
@@ -139,28 +171,6 @@ TEST_F(DropTest, APathTheCodePageCannotHoldIsPassedOver) {
     const std::wstring root = ToWideString(root_.Path());
     Drop(MakeDrop(std::vector<std::wstring>{root + L"\\photo\u00B2", root + L"\\照片"}));
     EXPECT_EQ(Rows(), (std::vector<Row>{{"1", root_ / "照片"}}));
-}
-
-// Hundreds of items in one drop: rows in drop order, numbered on, the list drawn once when all are in.
-TEST_F(DropTest, ADropOfHundredsOfItemsIsDrawnOnceWhenAllAreIn) {
-    AddDirectoryRow("D:\\kept");
-    const HWND list = DirectoryListHandle();
-    UpdateWindow(list);
-    std::vector<Text> paths;
-    for (int i = 0; i < 300; ++i) paths.push_back((i % 2 ? "D:\\相册\\" : "E:\\music\\") + std::to_string(i));
-
-    const RedrawWatch watch(list);
-    EXPECT_EQ(Drop(MakeDrop(paths, Encoding::Wide)), 0);
-
-    EXPECT_EQ(watch.Seen(), (std::vector<std::string>{"off", "on"}));
-    EXPECT_EQ(CellText(0, 1), "D:\\kept");
-    ExpectRowsFrom(1, paths);
-    ExpectShownFromTheTop(list, 301);
-
-    // The next drop is drawn as well: the first left the list drawing.
-    Drop(MakeDrop({"F:\\next"}, Encoding::Wide));
-    EXPECT_EQ(watch.Seen(), (std::vector<std::string>{"off", "on", "off", "on"}));
-    EXPECT_EQ(ViewOf(list).scrollRows, 302);
 }
 
 struct ReadingCase {
@@ -194,20 +204,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, ReadingTable,
                                          ReadingCase{"LeadingDot", "D:\\R\\.e", true},
                                          ReadingCase{"DriveRoot", "D:\\", true}),
                          [](const testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.test); });
-
-// On disk: "e." beside "e", made by a Linux program as the platform's calls can't.
-TEST_F(DropTest, ANameEndingInADotBesideItsLookAlikeIsNoRow) {
-    root_.MakeDirectory("e");
-    const LinuxFile lookAlike(root_ / "e.", "not e");
-    if (!lookAlike.Made()) GTEST_SKIP() << "no way to make a name ending in a dot here (needs Wine and /bin/sh)";
-
-    Drop(MakeDrop({root_ / "e."}, Encoding::Wide));
-    EXPECT_EQ(RowCount(), 0);
-    Drop(MakeDrop({root_ / "e.", root_ / "e"}, Encoding::Ansi));
-    EXPECT_EQ(Rows(), (std::vector<Row>{{"1", root_ / "e"}}));
-    EXPECT_TRUE(DirectoryExists(root_ / "e"));
-    EXPECT_EQ(lookAlike.Content(), "not e");
-}
 
 TEST_F(DropTest, OnlyTheListAcceptsDrops) {
     EXPECT_TRUE(GetWindowLongPtrA(DirectoryListHandle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
@@ -290,26 +286,17 @@ TEST_F(OwnTargetTest, UnregisterHandsTheWindowBackAsItWas) {
     EXPECT_EQ(handedOver, std::vector<Text>{"D:\\one"});
 }
 
-void RecordBegin() { handedOver.emplace_back("<"); }
-void RecordEnd() { handedOver.emplace_back(">"); }
 void RefusePath(const char*) { throw std::runtime_error("no row"); }
 
-TEST_F(OwnTargetTest, TheBatchBracketsThePathsOfEachDrop) {
+// A hold left on would keep the list from ever drawing again.
+TEST_F(OwnTargetTest, TheListDrawsAgainAfterAPathFails) {
     DropTarget target;
-    target.Register(list_, RecordPath, {RecordBegin, RecordEnd});
-    SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"D:\\one", "D:\\two"}, Encoding::Ansi)), 0);
-    SendMessageA(list_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"D:\\three"}, Encoding::Wide)), 0);
-    EXPECT_EQ(handedOver, (std::vector<Text>{"<", "D:\\one", "D:\\two", ">", "<", "D:\\three", ">"}));
-}
-
-// A batch left open would keep the list from ever drawing again.
-TEST_F(OwnTargetTest, TheBatchEndsWhenAPathFails) {
-    DropTarget target;
-    target.Register(list_, RefusePath, {RecordBegin, RecordEnd});
+    target.Register(list_, RefusePath);
+    const RedrawWatch watch(list_);
     EXPECT_EQ(SendMessageA(list_, WM_DROPFILES,
                            reinterpret_cast<WPARAM>(MakeDrop({"D:\\one", "D:\\two"}, Encoding::Ansi)), 0),
               0);
-    EXPECT_EQ(handedOver, (std::vector<Text>{"<", ">"}));
+    EXPECT_EQ(watch.Seen(), (std::vector<std::string>{"off", "on"}));
 }
 
 TEST_F(OwnTargetTest, RegisteringAgainKeepsOneRoute) {

@@ -2,13 +2,18 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "tests/support/temp_dir.h"
 #include "toolkit/handle.h"
 #include "toolkit/paths.h"
 
 namespace {
 
-// Wine's own export mapping a path to the Unix one; absent on Windows.
+// Wine's own export mapping a path to the Unix one; absent on Windows. It
+// answers in the Unix character set (UTF-8), and the command lines we build
+// are code page 936 texts, which Wine turns back into UTF-8 for a Linux program.
 Text UnixPath(const Text& path) {
     using Mapper = char*(CDECL*)(const wchar_t*);
     const auto mapper = reinterpret_cast<Mapper>(
@@ -16,9 +21,32 @@ Text UnixPath(const Text& path) {
     if (!mapper) return {};
     char* unixPath = mapper(ToWideString(path).c_str());
     if (!unixPath) return {};
-    const Text result = unixPath;
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, unixPath, -1, nullptr, 0);
+    std::wstring wide(length > 0 ? length - 1 : 0, L'\0');
+    if (length > 1) MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, unixPath, -1, wide.data(), length);
     HeapFree(GetProcessHeap(), 0, unixPath);
+    Text result;
+    if (length <= 0 || !ToAnsiExact(wide, result)) return {};
     return result;
+}
+
+bool EndsInDotOrSpace(const Text& name) { return !name.empty() && (name.back() == '.' || name.back() == ' '); }
+
+// The Unix path of `path`, whose names may end in a dot or a space: the
+// mapping would trim those, so only the part before the first such name is
+// mapped and the rest follows as it is.
+Text ExactUnixPath(const Text& path) {
+    TextArray names;
+    SplitText(path, "\\", names);
+    const auto first = std::find_if(names.begin(), names.end(), EndsInDotOrSpace);
+    Text mapped;
+    for (auto name = names.begin(); name != first; ++name) mapped += (mapped.empty() ? "" : "\\") + *name;
+    // A bare drive would name its current folder.
+    if (mapped.ends_with(':')) mapped += '\\';
+    Text unixPath = UnixPath(mapped);
+    if (unixPath.empty()) return {};
+    for (auto name = first; name != names.end(); ++name) unixPath += (unixPath.ends_with('/') ? "" : "/") + *name;
+    return unixPath;
 }
 
 struct ChangeNotificationTraits {
@@ -59,6 +87,14 @@ bool RunLinux(const Text& command) {
     return ReadFileBytes(markers / "done") == "0\n";
 }
 
+// Lines of a Linux program's output, which is UTF-8, not code page 936: cut by byte.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace
 
 CurrentDirectoryGuard::CurrentDirectoryGuard(const Text& directory) {
@@ -70,24 +106,25 @@ CurrentDirectoryGuard::CurrentDirectoryGuard(const Text& directory) {
 
 CurrentDirectoryGuard::~CurrentDirectoryGuard() { SetCurrentDirectoryA(saved_.c_str()); }
 
-DirectoryLink::DirectoryLink(const Text& target, const Text& link) : link_(link) {
-    const Text unixTarget = UnixPath(target);
-    unixLink_ = UnixPath(link);
-    made_ = !unixTarget.empty() && !unixLink_.empty() &&
-            RunLinux("/bin/ln -s " + Quoted(unixTarget) + " " + Quoted(unixLink_));
+Link::Link(const Text& target, const Text& link) {
+    unixTarget_ = ExactUnixPath(target);
+    unixLink_ = ExactUnixPath(link);
+    made_ = !unixTarget_.empty() && !unixLink_.empty() &&
+            RunLinux("/bin/ln -s " + Quoted(unixTarget_) + " " + Quoted(unixLink_));
 }
 
-DirectoryLink::~DirectoryLink() {
+Link::~Link() {
     if (made_) RunLinux("/bin/rm " + Quoted(unixLink_));
 }
 
-LinuxFile::LinuxFile(const Text& path, const Text& content) : path_(path) {
-    // Mapped by its folder: the mapping itself would trim the name's trailing dot or space.
-    const size_t slash = path.rfind('\\');
-    const Text unixFolder = UnixPath(path.substr(0, slash));
-    if (unixFolder.empty()) return;
-    unixPath_ = unixFolder + "/" + path.substr(slash + 1);
-    made_ = RunLinux("printf %s " + Quoted(content) + " > " + Quoted(unixPath_));
+bool Link::Intact() const {
+    return made_ && RunLinux("test -L " + Quoted(unixLink_) + " && readlink " + Quoted(unixLink_) + " | grep -qxF " +
+                             Quoted(unixTarget_));
+}
+
+LinuxFile::LinuxFile(const Text& path, const Text& content) {
+    unixPath_ = ExactUnixPath(path);
+    made_ = !unixPath_.empty() && RunLinux("printf %s " + Quoted(content) + " > " + Quoted(unixPath_));
 }
 
 LinuxFile::~LinuxFile() {
@@ -95,9 +132,34 @@ LinuxFile::~LinuxFile() {
 }
 
 std::string LinuxFile::Content() const {
-    const Text copy = path_ + ".copy";
-    if (!RunLinux("/bin/cp " + Quoted(unixPath_) + " " + Quoted(unixPath_ + ".copy"))) return {};
-    std::string bytes = ReadFileBytes(copy);
-    DeleteFileA(copy.c_str());
-    return bytes;
+    // Copied beside no name of the fixture's: its folder may be a look-alike too.
+    const TempDir copies;
+    const Text unixCopies = UnixPath(copies.Path());
+    if (unixCopies.empty() || !RunLinux("/bin/cp " + Quoted(unixPath_) + " " + Quoted(unixCopies + "/copy"))) return {};
+    return ReadFileBytes(copies / "copy");
+}
+
+LinuxDirectory::LinuxDirectory(const Text& path) {
+    unixPath_ = ExactUnixPath(path);
+    made_ = !unixPath_.empty() && RunLinux("/bin/mkdir " + Quoted(unixPath_));
+}
+
+LinuxDirectory::~LinuxDirectory() {
+    // TempDir's own removal would read this folder's name as its look-alike.
+    if (made_) RunLinux("/bin/rm -r " + Quoted(unixPath_));
+}
+
+bool LinuxDirectory::Exists() const { return made_ && RunLinux("test -d " + Quoted(unixPath_)); }
+
+std::optional<std::vector<std::string>> LinuxListing(const Text& directory) {
+    const TempDir output;
+    const Text unixDirectory = UnixPath(directory), unixOutput = UnixPath(output.Path());
+    if (unixDirectory.empty() || unixOutput.empty()) return std::nullopt;
+    // find does not follow links; a file's checksum stands for its content.
+    const Text command = "cd " + Quoted(unixDirectory) +
+                         " 2>/dev/null && { find . -mindepth 1 \\( -type d -printf '%P/\\n' \\) -o \\( -type l -printf "
+                         "'%P -> %l\\n' \\); find . -type f -exec cksum {} +; } | LC_ALL=C sort > " +
+                         Quoted(unixOutput + "/listing");
+    if (!RunLinux(command)) return std::nullopt;
+    return Lines(ReadFileBytes(output / "listing"));
 }

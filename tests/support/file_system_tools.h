@@ -1,4 +1,8 @@
 #pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "toolkit/text.h"
 
 // Makes `directory` the current one for the guard's lifetime.
@@ -13,25 +17,31 @@ private:
     Text saved_;
 };
 
-// A real directory symlink made with the Linux ln, removed again with rm
-// (under Wine the platform's own calls neither make nor remove one).
-// Made() is false where that is not possible, e.g. on Windows.
-class DirectoryLink {
+// A real symbolic link, to a file or a folder, made with the Linux ln and
+// removed again with rm (under Wine the platform's own calls neither make nor
+// remove one). Made() is false where that is not possible, e.g. on Windows.
+class Link {
 public:
-    DirectoryLink(const Text& target, const Text& link);
-    ~DirectoryLink();
-    DirectoryLink(const DirectoryLink&) = delete;
-    DirectoryLink& operator=(const DirectoryLink&) = delete;
+    Link(const Text& target, const Text& link);
+    ~Link();
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
 
     bool Made() const { return made_; }
+    // True while the link is still there, a link to the target it was made with.
+    bool Intact() const;
 
 private:
-    Text link_, unixLink_;
+    Text unixTarget_, unixLink_;
     bool made_ = false;
 };
 
+// The older tests' name for a link to a folder.
+using DirectoryLink = Link;
+
 // A file made by a Linux program, for names the platform's own calls can't
-// make (a trailing dot or space); removed again the same way.
+// make (a trailing dot or space, also in the name of a folder above it);
+// removed again the same way.
 class LinuxFile {
 public:
     LinuxFile(const Text& path, const Text& content);
@@ -40,10 +50,35 @@ public:
     LinuxFile& operator=(const LinuxFile&) = delete;
 
     bool Made() const { return made_; }
-    // What the file holds now, read through a copy with an ordinary name.
+    // What the file holds now, read through a copy with an ordinary name;
+    // empty when it is gone.
     std::string Content() const;
 
 private:
-    Text path_, unixPath_;
+    Text unixPath_;
     bool made_ = false;
 };
+
+// A folder made by a Linux program, for names the platform's own calls read
+// as another ("e." as "e"); removed again with all it holds.
+class LinuxDirectory {
+public:
+    explicit LinuxDirectory(const Text& path);
+    ~LinuxDirectory();
+    LinuxDirectory(const LinuxDirectory&) = delete;
+    LinuxDirectory& operator=(const LinuxDirectory&) = delete;
+
+    bool Made() const { return made_; }
+    // True while the very folder of that name is there.
+    bool Exists() const;
+
+private:
+    Text unixPath_;
+    bool made_ = false;
+};
+
+// What Linux sees beneath `directory`, one sorted line per entry: a folder as
+// "path/", a link as "path -> target", a file as its checksum, size and path.
+// Exact where the platform's calls would read one name as another or pass
+// through a link; nothing where it can't be listed.
+std::optional<std::vector<std::string>> LinuxListing(const Text& directory);

@@ -69,20 +69,19 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() { RemoveTree(Wide(path_)); }
 
+// Cut by character: the second byte of a double-byte name may be 0x5C.
 void TempDir::MakeDirectory(const Text& relative) const {
+    TextArray names;
+    SplitText(relative, "\\", names);
     Text path = path_;
-    size_t start = 0;
-    while (start <= relative.size()) {
-        const size_t end = relative.find('\\', start);
-        path.append(1, '\\').append(relative, start, end - start);
+    for (const Text& name : names) {
+        path += "\\" + name;
         CreateDirectoryA(path.c_str(), nullptr);
-        if (end == Text::npos) break;
-        start = end + 1;
     }
 }
 
 void TempDir::MakeFile(const Text& relative, const std::string& content) const {
-    const size_t slash = relative.rfind('\\');
+    const size_t slash = FindLast(relative, "\\");
     if (slash != Text::npos) MakeDirectory(relative.substr(0, slash));
     std::ofstream file(operator/(relative), std::ios::binary);
     file << content;
@@ -108,7 +107,7 @@ Text BuiltFilePath(const Text& name) {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     const Text testProgram(path);
-    return testProgram.substr(0, testProgram.rfind('\\') + 1) + name;
+    return testProgram.substr(0, FindLast(testProgram, "\\") + 1) + name;
 }
 
 Text BuiltProgramPath() { return BuiltFilePath("Sorvane.exe"); }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tests/toolkit/recording_window.h"
-#include "toolkit/enumerate.h"
+#include "toolkit/pump.h"
 #include "toolkit/text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "operations/remove_empty_directories.h"
+#include "toolkit/file_tree.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,0 +1,99 @@
+#include "toolkit/directory_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "tests/support/file_system_tools.h"
+#include "tests/support/temp_dir.h"
+#include "toolkit/paths.h"
+
+namespace {
+
+// Every entry a listing visits, by name, with the attributes and size it reported.
+struct Seen {
+    DWORD attributes;
+    int64_t size;
+};
+std::map<std::wstring, Seen> Drain(const std::wstring& directory, std::wstring_view pattern, ListingEnd& end) {
+    std::map<std::wstring, Seen> entries;
+    end = ListDirectory(directory, pattern, [&](const DirectoryEntry& entry) {
+        entries.emplace(std::wstring(entry.name), Seen{entry.attributes, entry.size});
+        return true;
+    });
+    return entries;
+}
+
+class DirectoryWalkTest : public testing::Test {
+protected:
+    void SetUp() override {
+        temp_.MakeFile("a.txt", "1");
+        temp_.MakeFile("图片.jpg", "22");
+        temp_.MakeDirectory("sub.d");
+        temp_.MakeDirectory("hidden");
+        SetFileAttributesA((temp_ / "hidden").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+        directory_ = WithBackslash(ToWideString(temp_.Path()));
+    }
+    TempDir temp_;
+    std::wstring directory_;
+};
+
+TEST_F(DirectoryWalkTest, OneSearchYieldsFilesAndFoldersButNeverTheDots) {
+    ListingEnd end{};
+    const auto entries = Drain(directory_, L"*.*", end);
+    EXPECT_EQ(end, ListingEnd::Complete);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries.at(L"a.txt").size, 1);
+    EXPECT_EQ(entries.at(L"\u56fe\u7247.jpg").size, 2);
+    EXPECT_FALSE(entries.at(L"a.txt").attributes & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(entries.at(L"sub.d").attributes & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(entries.at(L"hidden").attributes & FILE_ATTRIBUTE_HIDDEN);
+}
+
+TEST_F(DirectoryWalkTest, APatternThatMatchesNothingIsCompleteButAMissingFolderIsUnreadable) {
+    ListingEnd end{};
+    EXPECT_TRUE(Drain(directory_, L"*.png", end).empty());
+    EXPECT_EQ(end, ListingEnd::Complete);
+    EXPECT_TRUE(Drain(directory_ + L"missing\\", L"*.*", end).empty());
+    EXPECT_EQ(end, ListingEnd::Unreadable);
+}
+
+TEST_F(DirectoryWalkTest, AVisitThatSaysStopEndsTheListing) {
+    int visits = 0;
+    EXPECT_EQ(ListDirectory(directory_, L"*.*", [&](const DirectoryEntry&) { return ++visits < 2; }),
+              ListingEnd::Stopped);
+    EXPECT_EQ(visits, 2);
+}
+
+struct NameCase {
+    const wchar_t* name;
+    bool addressable;
+};
+void PrintTo(const NameCase& c, std::ostream* out) { *out << (c.addressable ? "addressable" : "not addressable"); }
+
+class AddressableNameTest : public testing::TestWithParam<NameCase> {};
+
+// A name that code page 936 can't hold exactly, or that ends in a dot or a
+// space, would reach the path calls as another name.
+TEST_P(AddressableNameTest, OnlyExactNamesThePathCallsKeep) {
+    Text text;
+    EXPECT_EQ((DirectoryEntry{GetParam().name, 0, 0}.AddressableName(text)), GetParam().addressable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AddressableNameTest,
+                         testing::Values(NameCase{L"photo.jpg", true}, NameCase{L"\u56fe\u7247", true},
+                                         NameCase{L"\u20ac.txt", true}, NameCase{L"photo.", false},
+                                         NameCase{L"photo ", false}, NameCase{L"photo\u00B2.jpg", false},
+                                         NameCase{L"\u263a.jpg", false}));
+
+TEST(WithBackslash, AddsExactlyOne) {
+    EXPECT_EQ(WithBackslash(Text("C:\\a")), "C:\\a\\");
+    EXPECT_EQ(WithBackslash(Text("C:\\a\\")), "C:\\a\\");
+    // The last byte 0x5C of a double-byte character is no backslash.
+    EXPECT_EQ(WithBackslash(Text("C:\\\x95\x5C")), "C:\\\x95\x5C\\");
+    EXPECT_EQ(WithBackslash(std::wstring(L"C:\\a")), L"C:\\a\\");
+    EXPECT_EQ(WithBackslash(std::wstring(L"C:\\")), L"C:\\");
+}
+
+}  // namespace

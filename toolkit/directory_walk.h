@@ -1,0 +1,49 @@
+#pragma once
+// The one directory walker: every listing of a folder goes through here.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "toolkit/function_ref.h"
+#include "toolkit/text.h"
+
+// True for a last name the path calls would read as another one.
+bool EndsInDotOrSpace(std::wstring_view name);
+
+// One entry of a listing; "." and ".." are never among them.
+struct DirectoryEntry {
+    std::wstring_view name;  // the exact long name
+    DWORD attributes = 0;
+    int64_t size = 0;
+
+    bool IsDirectory() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+    // Junctions, symbolic links and mount points: they may lead out of the
+    // tree or back into it. Under Wine a link to a file carries no such bit;
+    // the door that moves and deletes tells those apart by handle.
+    bool IsLink() const { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+    // The name as an exact code page 936 text that the path calls read as
+    // this very entry; false when there is none: no exact form, or a last
+    // dot or space, which the path calls would trim into another name.
+    bool AddressableName(Text& name) const;
+    // Why AddressableName refused the name.
+    bool NoExactName() const { return !EndsInDotOrSpace(name); }
+};
+
+using EntryVisitor = FunctionRef<bool(const DirectoryEntry&)>;
+
+enum class ListingEnd {
+    Complete,    // every entry was visited
+    Stopped,     // a visit returned false
+    Unreadable,  // the directory could not be listed (to its end)
+};
+
+// Lists the entries of `directory` (ending with "\") that match `pattern`,
+// in the order the file system returns them, files and folders together.
+ListingEnd ListDirectory(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit);
+
+// The directory with exactly one backslash at its end: every entry is that
+// directory followed by a bare name.
+Text WithBackslash(const Text& directory);
+std::wstring WithBackslash(std::wstring directory);

@@ -1,0 +1,246 @@
+// The file system itself, behind the door every batch change passes.
+#include "toolkit/disk.h"
+
+#include <vector>
+
+#include "toolkit/handle.h"
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::wstring_view LastName(std::wstring_view path) {
+    const size_t slash = path.rfind(L'\\');
+    return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+}
+
+// The folder that holds `path`; a drive root keeps its backslash.
+std::wstring ParentOf(const std::wstring& path) {
+    const size_t slash = path.rfind(L'\\');
+    if (slash == std::wstring::npos) return {};
+    return path.substr(0, slash == 2 && path[1] == L':' ? slash + 1 : slash);
+}
+
+bool SameName(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+Outcome OpenFailure(DWORD error) {
+    switch (error) {
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return Outcome::InUse;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return Outcome::Gone;
+        default:
+            return Outcome::Failed;
+    }
+}
+
+// The path the system resolves `handle` to; empty when it won't say.
+std::wstring FinalPath(HANDLE handle) {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
+        if (length == 0) return {};
+        if (length < buffer.size()) return std::wstring(buffer.data(), length);
+        buffer.resize(length + 1);
+    }
+}
+
+class FileSystem final : public Disk {
+public:
+    ListingEnd List(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) override {
+        return ListDirectory(directory, pattern, visit);
+    }
+    DWORD Attributes(const std::wstring& path) override { return GetFileAttributesW(path.c_str()); }
+
+    Outcome MoveFile(const std::wstring& from, const std::wstring& to) override;
+    Outcome CreateFolder(const std::wstring& path, DWORD attributes) override;
+    Outcome CreateEmptyFile(const std::wstring& path, DWORD attributes) override;
+    Outcome DeleteEmptyFile(const std::wstring& path, DWORD& attributes) override;
+    Outcome RemoveFolder(const std::wstring& path, DWORD& attributes) override;
+
+private:
+    // Opens the file `path` itself, never what a link leads to.
+    Outcome OpenEntry(const std::wstring& path, DWORD access, DWORD share, FileHandle& handle);
+    bool IsEntryItself(HANDLE handle, const std::wstring& path);
+    const std::wstring& FolderFinalPath(const std::wstring& folder);
+
+    // The last folder asked for and where it resolves: the files of a walk come folder by folder.
+    std::wstring folder_, folderFinal_;
+};
+
+Outcome FileSystem::OpenEntry(const std::wstring& path, DWORD access, DWORD share, FileHandle& handle) {
+    if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
+    handle.reset(
+        CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle) return OpenFailure(GetLastError());
+    return IsEntryItself(handle.get(), path) ? Outcome::Done : Outcome::Link;
+}
+
+// On Windows a link opened with FILE_FLAG_OPEN_REPARSE_POINT is the link and
+// says so. Under Wine a Linux link to a file carries no reparse bit and that
+// open reaches its target, whose path the handle then reports: a file is
+// itself only where it resolves to its own folder and its own name.
+bool FileSystem::IsEntryItself(HANDLE handle, const std::wstring& path) {
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) return false;
+    if (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+    const std::wstring& folder = FolderFinalPath(ParentOf(path));
+    const std::wstring final = FinalPath(handle);
+    if (folder.empty() || final.empty()) return false;
+    const std::wstring_view name = LastName(path);
+    return final.size() == folder.size() + 1 + name.size() && final[folder.size()] == L'\\' &&
+           SameName(std::wstring_view(final).substr(0, folder.size()), folder) &&
+           SameName(std::wstring_view(final).substr(folder.size() + 1), name);
+}
+
+const std::wstring& FileSystem::FolderFinalPath(const std::wstring& folder) {
+    if (folder == folder_) return folderFinal_;
+    const FileHandle handle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    folderFinal_ = handle ? FinalPath(handle.get()) : std::wstring();
+    // A root resolves with its backslash ("\\?\C:\"); the names beneath it add their own.
+    if (!folderFinal_.empty() && folderFinal_.back() == L'\\') folderFinal_.pop_back();
+    folder_ = handle ? folder : std::wstring();
+    return folderFinal_;
+}
+
+Outcome FileSystem::MoveFile(const std::wstring& from, const std::wstring& to) {
+    if (EndsInDotOrSpace(LastName(to))) return Outcome::LookAlike;
+    FileHandle file;
+    if (const Outcome opened = OpenEntry(from, DELETE | SYNCHRONIZE | FILE_READ_ATTRIBUTES, kShareAll, file);
+        opened != Outcome::Done)
+        return opened;
+    // Renamed through the handle that was checked: nothing can slip in between.
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
+    auto* const rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+    to.copy(rename->FileName, to.size());
+    rename->FileName[to.size()] = L'\0';
+    if (SetFileInformationByHandle(file.get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size())))
+        return Outcome::Done;
+    switch (GetLastError()) {
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS:
+            return Outcome::NameTaken;
+        case ERROR_PATH_NOT_FOUND:
+            return Outcome::Gone;
+        case ERROR_SHARING_VIOLATION:
+            return Outcome::InUse;
+        default:
+            return Outcome::Failed;
+    }
+}
+
+Outcome FileSystem::CreateFolder(const std::wstring& path, DWORD attributes) {
+    if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
+    if (!CreateDirectoryW(path.c_str(), nullptr))
+        return GetLastError() == ERROR_ALREADY_EXISTS ? Outcome::NameTaken : Outcome::Failed;
+    if (attributes) SetFileAttributesW(path.c_str(), attributes);
+    return Outcome::Done;
+}
+
+Outcome FileSystem::CreateEmptyFile(const std::wstring& path, DWORD attributes) {
+    if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
+    // CREATE_NEW: whatever has the name meanwhile stays as it is.
+    const FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) return Outcome::Done;
+    return GetLastError() == ERROR_FILE_EXISTS ? Outcome::NameTaken : OpenFailure(GetLastError());
+}
+
+// Opened for this caller alone, so nobody writes to it meanwhile, measured
+// through that handle and deleted through it. A read-only file loses that
+// bit only once it is known to be empty.
+Outcome FileSystem::DeleteEmptyFile(const std::wstring& path, DWORD& attributes) {
+    FileHandle file;
+    if (const Outcome opened = OpenEntry(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, 0, file);
+        opened != Outcome::Done)
+        return opened;
+    FILE_BASIC_INFO basic{};
+    LARGE_INTEGER size{};
+    if (!GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic) ||
+        !GetFileSizeEx(file.get(), &size))
+        return Outcome::Failed;
+    if (size.QuadPart != 0) return Outcome::HoldsData;
+    attributes = basic.FileAttributes;
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        FILE_BASIC_INFO cleared{};
+        const DWORD rest = attributes & ~FILE_ATTRIBUTE_READONLY;
+        // 0 would mean "leave the attributes as they are".
+        cleared.FileAttributes = rest ? rest : FILE_ATTRIBUTE_NORMAL;
+        if (!SetFileInformationByHandle(file.get(), FileBasicInfo, &cleared, sizeof cleared)) return Outcome::Failed;
+    }
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition)
+               ? Outcome::Done
+               : Outcome::Failed;
+}
+
+Outcome FileSystem::RemoveFolder(const std::wstring& path, DWORD& attributes) {
+    if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
+    attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Outcome::Gone;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return Outcome::Link;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Outcome::NotAFolder;
+    if (RemoveDirectoryW(path.c_str())) return Outcome::Done;
+    switch (GetLastError()) {
+        case ERROR_DIR_NOT_EMPTY:
+            return Outcome::NotEmpty;
+        case ERROR_SHARING_VIOLATION:
+            return Outcome::InUse;
+        default:
+            return Outcome::Failed;
+    }
+}
+
+}  // namespace
+
+void PassOverUnaddressable(Disk& disk, const std::wstring& directory, const DirectoryEntry& entry) {
+    disk.PassOver(directory + std::wstring(entry.name),
+                  entry.NoExactName() ? Outcome::NoExactName : Outcome::LookAlike);
+}
+
+Disk& RealDisk() {
+    static FileSystem fileSystem;
+    return fileSystem;
+}
+
+const char* OutcomeWords(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Done:
+            return "done";
+        case Outcome::NameTaken:
+            return "the new name is taken";
+        case Outcome::Link:
+            return "a link";
+        case Outcome::LookAlike:
+            return "a name the system would read as another one";
+        case Outcome::InUse:
+            return "in use by another program";
+        case Outcome::Gone:
+            return "not there";
+        case Outcome::HoldsData:
+            return "holds data";
+        case Outcome::NotEmpty:
+            return "not empty";
+        case Outcome::NotAFolder:
+            return "a file where a folder should be";
+        case Outcome::NoExactName:
+            return "the name cannot be held in code page 936";
+        case Outcome::InvalidName:
+            return "the new name is not a valid file name";
+        case Outcome::OutsideRow:
+            return "the category leads outside the row";
+        case Outcome::Failed:
+            return "refused by the system";
+    }
+    return "refused by the system";
+}

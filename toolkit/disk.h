@@ -1,0 +1,63 @@
+#pragma once
+// The disk as the batch operations see it: what they read and the four
+// changes they make, each guarded by the safety rules in one place.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "toolkit/directory_walk.h"
+
+// Why a change was not made (or `Done` when it was).
+enum class Outcome {
+    Done,
+    NameTaken,    // something already has the new name: nothing is ever replaced
+    Link,         // the entry, or a folder on the way, is a link: what is behind it is not ours
+    LookAlike,    // a name the path calls would read as another one
+    InUse,        // another program holds it
+    Gone,         // it is not there (any more)
+    HoldsData,    // a file to be deleted while empty holds data
+    NotEmpty,     // a folder to be removed still holds something
+    NotAFolder,   // a folder on the way is a file
+    NoExactName,  // code page 936 can't hold the name: any other form would name another file
+    InvalidName,  // the new name is no valid file name
+    OutsideRow,   // a category that leads outside the row
+    Failed,       // any other refusal of the system
+};
+
+class Disk {
+public:
+    virtual ~Disk() = default;
+
+    // Reads.
+    virtual ListingEnd List(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) = 0;
+    // The attributes of `path` as the path calls see it; INVALID_FILE_ATTRIBUTES when it is not there.
+    virtual DWORD Attributes(const std::wstring& path) = 0;
+    // True when the disk is the real one (a preview lays planned changes over it).
+    virtual bool IsReal() const { return true; }
+
+    // Changes. `attributes` receives what the deleted or removed entry carried.
+    // Moves the file `from` to `to`; never replaces anything, never moves through a link.
+    virtual Outcome MoveFile(const std::wstring& from, const std::wstring& to) = 0;
+    // Creates the one folder `path`, whose parent exists, with `attributes` (0: as the system makes it).
+    virtual Outcome CreateFolder(const std::wstring& path, DWORD attributes) = 0;
+    // Creates the empty file `path` with `attributes`, only where nothing has that name.
+    virtual Outcome CreateEmptyFile(const std::wstring& path, DWORD attributes) = 0;
+    // Deletes the file `path` only while it holds nothing.
+    virtual Outcome DeleteEmptyFile(const std::wstring& path, DWORD& attributes) = 0;
+    // Removes the empty folder `path`.
+    virtual Outcome RemoveFolder(const std::wstring& path, DWORD& attributes) = 0;
+
+    // An entry a walk or an operation leaves alone, and why. The file system
+    // itself has nothing to do with it; a batch's door records it.
+    virtual void PassOver(const std::wstring& /*path*/, Outcome /*why*/) {}
+};
+
+// Reports an entry whose name can't be acted on: a look-alike or no exact form.
+void PassOverUnaddressable(Disk& disk, const std::wstring& directory, const DirectoryEntry& entry);
+
+// The file system itself.
+Disk& RealDisk();
+
+// The plain words for an outcome, as the journal and the tests read them.
+const char* OutcomeWords(Outcome outcome);

@@ -1,0 +1,48 @@
+#pragma once
+// Walks over whole folder trees: their subdirectories, their size, their removal.
+#include <cstdint>
+#include <functional>
+
+#include "toolkit/disk.h"
+#include "toolkit/pump.h"
+#include "toolkit/text.h"
+
+// Total size of the files beneath `path` at any depth, hidden and system ones
+// included; -1 when it can't be read. A tree holding a link (which may lead
+// out of it or back into it) or a name the path calls would read as another
+// one measures -1, so nothing above it is ever taken for empty. Where the
+// disk is the real one, the scripting file-system object is asked too.
+int64_t FolderSize(const Text& path, const StopCheck& stop = nullptr, Disk& disk = RealDisk());
+// The same total summed with the wide find calls alone. Stops with -1 once `stop` says so.
+int64_t SumFolderSize(const Text& path, const StopCheck& stop = nullptr, Disk& disk = RealDisk());
+
+// Appends the subdirectories of `directory` to `results`: its own together,
+// in search order, then (when recursive) each one's subtree in turn. Links
+// are neither listed nor entered, nor is a `directory` that is one. Returns
+// the number it appended; once `stop` says so it ends with what it has.
+int EnumerateSubdirectories(const Text& directory, TextArray& results, bool withPath = true, bool recursive = false,
+                            const StopCheck& stop = nullptr, Disk& disk = RealDisk());
+// The subdirectories of `directory` that can be acted on, in search order:
+// no links, no names without an exact form. Appends them; returns how many.
+int AppendSubdirectories(const Text& directory, TextArray& results, bool withPath, Disk& disk = RealDisk());
+// True when `directory` holds a subdirectory.
+bool HasSubdirectory(const Text& directory, Disk& disk = RealDisk());
+// Deletes the zero-byte files beneath `path` and then the directories, itself
+// last; a file that holds data, whatever is behind a link and a name the path
+// calls would read as another stay. True when `path` itself was removed.
+bool DeleteTree(const Text& path, const StopCheck& stop = nullptr, Disk& disk = RealDisk());
+
+// Makes `folder` (`base` or beneath it) a folder, creating each missing level
+// below `base`. A level that exists as a link or a file is never used: what
+// is moved into it would leave the tree.
+Outcome CreateFolderBeneath(const Text& base, const Text& folder, Disk& disk = RealDisk());
+
+// Where the subdirectory walk gets its names from.
+struct SubdirectorySource {
+    // Names of the subdirectories of `base` (which ends with "\"), in search order.
+    std::function<TextArray(const Text& base)> names;
+    std::function<bool(const Text& directory)> hasSubdirectory;
+};
+// The order of EnumerateSubdirectories over any source of names.
+int CollectSubdirectories(const Text& directory, TextArray& results, bool withPath, bool recursive,
+                          const SubdirectorySource& source);
