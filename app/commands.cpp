@@ -39,6 +39,7 @@ constexpr std::array kMenu{
     kSeparator,
     MenuEntry{IDM_UNDO, kUndoCommand, true, UndoLastBatch, CanUndo},
     MenuEntry{IDM_SHOW_JOURNAL, kShowJournalCommand, false, ShowNewestJournal},
+    MenuEntry{IDM_PREVIEW, "只预览", false, TogglePreviewOnly},
 };
 
 }  // namespace

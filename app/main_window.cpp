@@ -391,15 +391,25 @@ void SetProgress(int position) {
         SendMessageA(bar, PBM_SETPOS, std::clamp(position, 0, kProgressMaximum), 0);
 }
 
-bool WithFileName() {
+namespace {
+
+// The check items keep their state in the menu itself: off at every start.
+bool IsItemChecked(UINT id) {
     const HMENU menu = SettingsMenuHandle();
-    return menu && (GetMenuState(menu, IDM_WITH_FILE_NAME, MF_BYCOMMAND) & MF_CHECKED);
+    return menu && (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED);
 }
 
-void ToggleWithFileName() {
+void ToggleItemCheck(UINT id) {
     if (const HMENU menu = SettingsMenuHandle())
-        CheckMenuItem(menu, IDM_WITH_FILE_NAME, MF_BYCOMMAND | (WithFileName() ? MF_UNCHECKED : MF_CHECKED));
+        CheckMenuItem(menu, id, MF_BYCOMMAND | (IsItemChecked(id) ? MF_UNCHECKED : MF_CHECKED));
 }
+
+}  // namespace
+
+bool WithFileName() { return IsItemChecked(IDM_WITH_FILE_NAME); }
+void ToggleWithFileName() { ToggleItemCheck(IDM_WITH_FILE_NAME); }
+bool PreviewOnly() { return IsItemChecked(IDM_PREVIEW); }
+void TogglePreviewOnly() { ToggleItemCheck(IDM_PREVIEW); }
 
 namespace {
 

@@ -19,6 +19,7 @@ enum MenuCommand : UINT {
     IDM_ABOUT,
     IDM_UNDO,
     IDM_SHOW_JOURNAL,
+    IDM_PREVIEW,
 };
 
 // One item of the settings menu; an id of 0 is a separator.
@@ -58,6 +59,9 @@ void RestoreCaption();           // the program's title
 void SetProgress(int position);  // clamped to 0..1000
 bool WithFileName();
 void ToggleWithFileName();
+// "只预览": the batch commands change nothing and show what they would do.
+bool PreviewOnly();
+void TogglePreviewOnly();
 
 void AddDirectoryRow(const Text& path);
 // Appends one row per path, numbered on from the last row, drawn once when all are in.

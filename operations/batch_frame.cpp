@@ -69,12 +69,16 @@ void BatchDoor::PassOver(const std::wstring& path, Outcome why) {
 }
 
 BatchFrame::BatchFrame(const char* key, const Text& title, const std::wstring& undoes)
-    : journal_(ConfigDirectory, key, title, RowCount(), false, undoes), door_(RealDisk(), journal_) {
+    : preview_(undoes.empty() && PreviewOnly()),
+      planned_(RealDisk()),
+      journal_(ConfigDirectory, key, title, RowCount(), preview_, undoes),
+      door_(preview_ ? static_cast<Disk&>(planned_) : RealDisk(), journal_) {
     BeginBatch();
 }
 
 BatchFrame::~BatchFrame() {
     journal_.Finish(door_.Totals(), ShouldStop());
+    if (preview_) OpenJournal(journal_.Path());
     SetListTop(0);
     EndBatch();
 }
@@ -91,14 +95,17 @@ void BatchFrame::SetBusyLayout(bool busy) { SetListTop(busy ? kBusyListTop : 0);
 void BatchFrame::SetCaption(const Text& caption) { ::SetCaption(caption); }
 void BatchFrame::RestoreCaption() { ::RestoreCaption(); }
 void BatchFrame::Step(int done, int total) { SetProgress(ProgressPosition(done, total)); }
-void BatchFrame::SetStatus(int row, const Text& status) { SetCellText(row, 2, status); }
+void BatchFrame::SetStatus(int row, const Text& status) { SetCellText(row, 2, preview_ ? "预览 " + status : status); }
 bool BatchFrame::WithFileName() const { return ::WithFileName(); }
 
 bool BatchFrame::ShouldStop() const { return BatchStopRequested(); }
 StopCheck BatchFrame::Stop() const {
     return [this] { return ShouldStop(); };
 }
-void BatchFrame::Pause() { DelayPumping(kRowPauseMs); }
+// The pauses keep a real run gentle on the machine; a preview touches nothing.
+void BatchFrame::Pause() {
+    if (!preview_) DelayPumping(kRowPauseMs);
+}
 
 std::optional<Text> BatchFrame::RowPath(int row) {
     Text path = CellText(row, 1);

@@ -7,6 +7,7 @@
 
 #include "operations/journal.h"
 #include "toolkit/disk.h"
+#include "toolkit/planned_disk.h"
 #include "toolkit/pump.h"
 #include "toolkit/text.h"
 
@@ -64,7 +65,10 @@ public:
     // close request waits. On leaving, the list goes back to the top and the
     // batch ends, which closes the window if that was asked meanwhile.
     // `key` and `title` name the command in its journal; an undo names the
-    // journal it `undoes`.
+    // journal it `undoes`. While "只预览" is checked a run (not an undo) is a
+    // preview: its door plans every change instead of making it, the run
+    // reads the disk with the plan laid over it, the pauses are left out,
+    // and its journal, marked a preview, opens in the text editor at the end.
     BatchFrame(const char* key, const Text& title, const std::wstring& undoes = {});
     ~BatchFrame();
     BatchFrame(const BatchFrame&) = delete;
@@ -105,7 +109,11 @@ public:
     // The number of rows now.
     int Rows() const;
 
+    bool IsPreview() const { return preview_; }
+
 private:
+    const bool preview_;
+    PlannedDisk planned_;
     Journal journal_;
     BatchDoor door_;
 };

@@ -1,6 +1,9 @@
 // The record of one batch run, written line by line before each change.
 #include "operations/journal.h"
 
+// After windows.h, which it needs.
+#include <shellapi.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
@@ -245,4 +248,16 @@ void MarkUndone(const std::wstring& path, const std::wstring& undoJournal) {
     DWORD written = 0;
     WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     FlushFileBuffers(file.get());
+}
+
+namespace {
+JournalViewer journalViewer = nullptr;
+}  // namespace
+
+void SetJournalViewer(JournalViewer viewer) { journalViewer = viewer; }
+
+void OpenJournal(const std::wstring& path) {
+    if (path.empty()) return;
+    if (journalViewer) return journalViewer(path);
+    ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -74,5 +74,11 @@ std::wstring NewestUndoableJournal(const std::wstring& folder);
 // Appends the line that marks the journal at `path` as undone.
 void MarkUndone(const std::wstring& path, const std::wstring& undoJournal);
 
+// Opens the journal at `path` in the user's text editor (the shell's "open").
+void OpenJournal(const std::wstring& path);
+// What opens a journal instead, until set back to null; for tests, which open no editor.
+using JournalViewer = void (*)(const std::wstring& path);
+void SetJournalViewer(JournalViewer viewer);
+
 std::string ToUtf8(const std::wstring& wide);
 std::wstring FromUtf8(const std::string& utf8);

@@ -1,10 +1,6 @@
 // Taking back the last batch run, and showing what the runs did.
 #include "operations/undo.h"
 
-#include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
-
 #include <cwchar>
 #include <vector>
 
@@ -102,5 +98,5 @@ std::wstring NewestJournal() {
 
 void ShowNewestJournal() {
     const std::wstring journal = NewestJournal();
-    if (!journal.empty()) ShellExecuteW(nullptr, L"open", journal.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    OpenJournal(journal);
 }

@@ -64,9 +64,15 @@ public:
     Outcome DeleteEmptyFile(const std::wstring& path, DWORD& attributes) override;
     Outcome RemoveFolder(const std::wstring& path, DWORD& attributes) override;
 
-private:
     // Opens the file `path` itself, never what a link leads to.
     Outcome OpenEntry(const std::wstring& path, DWORD access, DWORD share, FileHandle& handle);
+    Outcome OpenToMove(const std::wstring& path, FileHandle& handle) {
+        return OpenEntry(path, DELETE | SYNCHRONIZE | FILE_READ_ATTRIBUTES, kShareAll, handle);
+    }
+    // Opens the file `path` for this caller alone, only while it holds nothing.
+    Outcome OpenEmptyFile(const std::wstring& path, FileHandle& handle, DWORD& attributes);
+
+private:
     bool IsEntryItself(HANDLE handle, const std::wstring& path);
     const std::wstring& FolderFinalPath(const std::wstring& folder);
 
@@ -113,9 +119,7 @@ const std::wstring& FileSystem::FolderFinalPath(const std::wstring& folder) {
 Outcome FileSystem::MoveFile(const std::wstring& from, const std::wstring& to) {
     if (EndsInDotOrSpace(LastName(to))) return Outcome::LookAlike;
     FileHandle file;
-    if (const Outcome opened = OpenEntry(from, DELETE | SYNCHRONIZE | FILE_READ_ATTRIBUTES, kShareAll, file);
-        opened != Outcome::Done)
-        return opened;
+    if (const Outcome opened = OpenToMove(from, file); opened != Outcome::Done) return opened;
     // Renamed through the handle that was checked: nothing can slip in between.
     std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
     auto* const rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
@@ -156,11 +160,7 @@ Outcome FileSystem::CreateEmptyFile(const std::wstring& path, DWORD attributes) 
     return GetLastError() == ERROR_FILE_EXISTS ? Outcome::NameTaken : OpenFailure(GetLastError());
 }
 
-// Opened for this caller alone, so nobody writes to it meanwhile, measured
-// through that handle and deleted through it. A read-only file loses that
-// bit only once it is known to be empty.
-Outcome FileSystem::DeleteEmptyFile(const std::wstring& path, DWORD& attributes) {
-    FileHandle file;
+Outcome FileSystem::OpenEmptyFile(const std::wstring& path, FileHandle& file, DWORD& attributes) {
     if (const Outcome opened = OpenEntry(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, 0, file);
         opened != Outcome::Done)
         return opened;
@@ -171,6 +171,15 @@ Outcome FileSystem::DeleteEmptyFile(const std::wstring& path, DWORD& attributes)
         return Outcome::Failed;
     if (size.QuadPart != 0) return Outcome::HoldsData;
     attributes = basic.FileAttributes;
+    return Outcome::Done;
+}
+
+// Opened for this caller alone, so nobody writes to it meanwhile, measured
+// through that handle and deleted through it. A read-only file loses that
+// bit only once it is known to be empty.
+Outcome FileSystem::DeleteEmptyFile(const std::wstring& path, DWORD& attributes) {
+    FileHandle file;
+    if (const Outcome opened = OpenEmptyFile(path, file, attributes); opened != Outcome::Done) return opened;
     if (attributes & FILE_ATTRIBUTE_READONLY) {
         FILE_BASIC_INFO cleared{};
         const DWORD rest = attributes & ~FILE_ATTRIBUTE_READONLY;
@@ -201,17 +210,26 @@ Outcome FileSystem::RemoveFolder(const std::wstring& path, DWORD& attributes) {
     }
 }
 
+FileSystem fileSystem;
+
 }  // namespace
+
+Outcome ProbeMove(const std::wstring& path) {
+    FileHandle file;
+    return fileSystem.OpenToMove(path, file);
+}
+
+Outcome ProbeDeleteEmpty(const std::wstring& path, DWORD& attributes) {
+    FileHandle file;
+    return fileSystem.OpenEmptyFile(path, file, attributes);
+}
 
 void PassOverUnaddressable(Disk& disk, const std::wstring& directory, const DirectoryEntry& entry) {
     disk.PassOver(directory + std::wstring(entry.name),
                   entry.NoExactName() ? Outcome::NoExactName : Outcome::LookAlike);
 }
 
-Disk& RealDisk() {
-    static FileSystem fileSystem;
-    return fileSystem;
-}
+Disk& RealDisk() { return fileSystem; }
 
 const char* OutcomeWords(Outcome outcome) {
     switch (outcome) {

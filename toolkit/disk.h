@@ -56,6 +56,12 @@ public:
 // Reports an entry whose name can't be acted on: a look-alike or no exact form.
 void PassOverUnaddressable(Disk& disk, const std::wstring& directory, const DirectoryEntry& entry);
 
+// What the file system would answer to moving the file `path` away or to
+// deleting it while empty, asked without changing anything: the same checks
+// as the change itself, up to the act.
+Outcome ProbeMove(const std::wstring& path);
+Outcome ProbeDeleteEmpty(const std::wstring& path, DWORD& attributes);
+
 // The file system itself.
 Disk& RealDisk();
 

@@ -8,7 +8,7 @@
 // that is missing or doubled would leave an item dead or run the wrong routine.
 TEST(MenuCommandsTest, EveryMenuItemHasExactlyOneEntryWithTextAndRoutine) {
     const auto entries = MenuCommands();
-    for (UINT id = IDM_RENAME; id <= IDM_SHOW_JOURNAL; ++id) {
+    for (UINT id = IDM_RENAME; id <= IDM_PREVIEW; ++id) {
         SCOPED_TRACE(id);
         const auto count =
             std::count_if(entries.begin(), entries.end(), [id](const MenuEntry& entry) { return entry.id == id; });
@@ -18,7 +18,7 @@ TEST(MenuCommandsTest, EveryMenuItemHasExactlyOneEntryWithTextAndRoutine) {
         if (entry.id == 0) continue;
         SCOPED_TRACE(entry.id);
         EXPECT_GE(entry.id, static_cast<UINT>(IDM_RENAME));
-        EXPECT_LE(entry.id, static_cast<UINT>(IDM_SHOW_JOURNAL));
+        EXPECT_LE(entry.id, static_cast<UINT>(IDM_PREVIEW));
         ASSERT_NE(entry.text, nullptr);
         EXPECT_GT(std::char_traits<char>::length(entry.text), 0u);
     }

@@ -223,7 +223,9 @@ TEST_F(MainWindowFrameTest, SettingsMenuHoldsTheCommandsInOrder) {
                     {"-", 0},
                     // Nothing has run yet: nothing to undo.
                     {"撤销上次操作", IDM_UNDO, true},
-                    {"查看操作记录", IDM_SHOW_JOURNAL}};
+                    {"查看操作记录", IDM_SHOW_JOURNAL},
+                    // Off at every start, like "带文件名".
+                    {"只预览", IDM_PREVIEW}};
     ASSERT_EQ(GetMenuItemCount(menu), static_cast<int>(std::size(expected)));
     for (int position = 0; position < GetMenuItemCount(menu); ++position) {
         SCOPED_TRACE(position);

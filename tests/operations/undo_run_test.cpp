@@ -11,42 +11,10 @@
 #include "tests/support/batch_run_fixture.h"
 #include "tests/support/disk_tools.h"
 #include "tests/support/file_system_tools.h"
+#include "tests/support/journal_tools.h"
 #include "toolkit/paths.h"
 
 namespace {
-
-// Every entry under a folder with what a file holds and the attributes that matter.
-struct EntryState {
-    std::string content;
-    DWORD attributes;
-    bool operator==(const EntryState&) const = default;
-};
-using TreeState = std::map<Text, EntryState>;
-
-constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY;
-
-TreeState StateOf(const TempDir& root) {
-    TreeState state;
-    for (const Text& entry : ListEntries(root.Path())) {
-        const Text path = root / entry;
-        const DWORD attributes = GetFileAttributesA(path.c_str()) & kKeptAttributes;
-        state[entry] = {EndsWithBackslash(entry) ? std::string() : ReadFileBytes(path), attributes};
-    }
-    return state;
-}
-
-std::vector<JournalLine> Lines(const std::wstring& journal) {
-    const auto lines = ReadJournal(journal);
-    return lines ? *lines : std::vector<JournalLine>();
-}
-
-// The lines of `kind` in a journal.
-std::vector<JournalLine> LinesOf(const std::wstring& journal, const char* kind) {
-    std::vector<JournalLine> found;
-    for (const JournalLine& line : Lines(journal))
-        if (!line.empty() && line[0] == FromUtf8(kind)) found.push_back(line);
-    return found;
-}
 
 class UndoRunTest : public BatchRunTest {
 protected:

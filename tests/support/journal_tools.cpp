@@ -1,0 +1,30 @@
+// What the journal and undo tests compare: a tree's whole state, and a journal's lines.
+#include "tests/support/journal_tools.h"
+
+#include "tests/support/disk_tools.h"
+
+namespace {
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY;
+}  // namespace
+
+TreeState StateOf(const TempDir& root) {
+    TreeState state;
+    for (const Text& entry : ListEntries(root.Path())) {
+        const Text path = root / entry;
+        const DWORD attributes = GetFileAttributesA(path.c_str()) & kKeptAttributes;
+        state[entry] = {EndsWithBackslash(entry) ? std::string() : ReadFileBytes(path), attributes};
+    }
+    return state;
+}
+
+std::vector<JournalLine> Lines(const std::wstring& journal) {
+    const auto lines = ReadJournal(journal);
+    return lines ? *lines : std::vector<JournalLine>();
+}
+
+std::vector<JournalLine> LinesOf(const std::wstring& journal, const char* kind) {
+    std::vector<JournalLine> found;
+    for (const JournalLine& line : Lines(journal))
+        if (!line.empty() && line[0] == FromUtf8(kind)) found.push_back(line);
+    return found;
+}

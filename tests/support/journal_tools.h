@@ -1,0 +1,23 @@
+#pragma once
+// What the journal and undo tests compare: a tree's whole state, and a journal's lines.
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "operations/journal.h"
+#include "tests/support/temp_dir.h"
+
+// Every entry under a folder with what a file holds and the attributes that matter.
+struct EntryState {
+    std::string content;
+    DWORD attributes;
+    bool operator==(const EntryState&) const = default;
+};
+using TreeState = std::map<Text, EntryState>;
+TreeState StateOf(const TempDir& root);
+
+std::vector<JournalLine> Lines(const std::wstring& journal);
+// The lines of `kind` in a journal.
+std::vector<JournalLine> LinesOf(const std::wstring& journal, const char* kind);
