@@ -6,6 +6,7 @@
 #include <psapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cwchar>
@@ -21,6 +22,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "bench/fixtures.h"
+#include "operations/journal.h"
 #include "tests/support/chooser_answer.h"
 #include "toolkit/enumerate.h"
 #include "toolkit/handle.h"
@@ -95,13 +97,13 @@ Comparison Compare(const Side& ours, const Side& baseline, double excluded = 0) 
 }
 
 Row RatioRow(const std::string& workload, const Comparison& comparison, double limit) {
-    if (comparison.ratio <= 0) return {workload, "failed", "failed", "-", Format("<= %.1fx", limit), false};
+    if (comparison.ratio <= 0) return {workload, "failed", "failed", "-", Format("<= %gx", limit), false};
     return {
         workload,
         Format("%.3f s", comparison.ours),
         Format("%.3f s", comparison.baseline),
         Format("%.2fx", comparison.ratio) + Format(" (%.2f-", comparison.lowest) + Format("%.2f)", comparison.highest),
-        Format("<= %.1fx", limit),
+        Format("<= %gx", limit),
         comparison.ratio <= limit};
 }
 
@@ -152,8 +154,10 @@ public:
     void Run(UINT command, const std::wstring& directory) const {
         RemoveAllRows();
         AddDirectoryRow(Narrow(directory));
-        SendMessageW(window_, WM_COMMAND, command, 0);
+        Command(command);
     }
+    // Runs the menu command over the rows there are.
+    void Command(UINT command) const { SendMessageW(window_, WM_COMMAND, command, 0); }
     // No rows, the list drawn so, and nothing left waiting to be drawn.
     void Clear() const {
         RemoveAllRows();
@@ -180,15 +184,44 @@ Row Enumerate(const std::wstring& tree, int files) {
     return RatioRow("enumerate " + std::to_string(files) + " files", comparison, 1.5);
 }
 
-// The baseline of a rename: the same walk and one MoveFileA per file, within its folder.
-void RawRename(const std::wstring& directory) {
-    std::vector<std::wstring> files;
-    RawWalk(directory, files);
-    int number = 0;
-    for (const std::wstring& file : files) {
-        const std::wstring target = file.substr(0, file.rfind(L'\\') + 1) + L"r" + std::to_wstring(++number) + L".dat";
-        MoveFileA(Narrow(file).c_str(), Narrow(target).c_str());
-    }
+// Folders of 100: Wine looks a name up by reading its whole folder, so
+// one folder of 10,000 would measure that, not us.
+void MakeRenameFixture(const std::wstring& row, int files) {
+    RemoveTree(row, true);
+    MakeFlatTree(row, files / 100, 100);
+}
+
+// True when the files beneath `directory` are `expected` (in any order);
+// otherwise says so on stderr, as what `workload` left.
+bool HasFiles(const char* workload, const std::wstring& directory, std::vector<std::wstring> expected) {
+    std::vector<std::wstring> found;
+    RawWalk(directory, found);
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    if (found == expected) return true;
+    std::fprintf(stderr, "%s: %zu files are not the %zu expected\n", workload, found.size(), expected.size());
+    return false;
+}
+
+// One end of each renaming: `&Renaming::from` or `&Renaming::to`.
+std::vector<std::wstring> PathsOf(const std::vector<Renaming>& renames, std::wstring Renaming::*end) {
+    std::vector<std::wstring> paths;
+    for (const Renaming& rename : renames) paths.push_back(rename.*end);
+    return paths;
+}
+
+// True when the newest journal records `moves` moves; otherwise says so on stderr.
+bool JournalHasMoves(int moves) {
+    const std::vector<std::wstring> journals = JournalsNewestFirst(JournalFolder(ConfigDirectory));
+    const auto lines = journals.empty() ? std::nullopt : ReadJournal(journals.front());
+    const std::wstring move = FromUtf8(journal_words::kMove);
+    const auto recorded = lines
+                              ? std::count_if(lines->begin(), lines->end(),
+                                              [&](const JournalLine& line) { return !line.empty() && line[0] == move; })
+                              : 0;
+    if (recorded == moves) return true;
+    std::fprintf(stderr, "rename: the newest journal records %d moves, not %d\n", static_cast<int>(recorded), moves);
+    return false;
 }
 
 struct Latencies {
@@ -227,23 +260,58 @@ std::vector<double> ProbeWhile(HWND window, const std::function<void()>& run) {
     return latencies.seconds;
 }
 
+// Renaming with its journal, each file checked and renamed through its own
+// handle, against the same walk and one MoveFileA per file. A run that did
+// not leave the names it should (or, ours, its journal) does not count.
 std::vector<Row> Rename(const ProgramWindow& program, const std::wstring& row, int files) {
-    // Folders of 100: Wine looks a name up by reading its whole folder, so
-    // one folder of 10,000 would measure that, not us.
+    std::vector<std::wstring> renamed;
     const auto setup = [&] {
-        RemoveTree(row, true);
-        MakeFlatTree(row, files / 100, 100);
+        MakeRenameFixture(row, files);
+        renamed = PathsOf(PlannedRenames(row), &Renaming::to);
     };
-    const Comparison comparison = Compare({setup, [&] { return Timed([&] { program.Run(IDM_RENAME, row); }); }},
-                                          {setup, [&] { return Timed([&] { RawRename(row); }); }},
-                                          kPauseSeconds);  // one row, one pause
-    setup();
+    const auto ours = [&] {
+        const double seconds = Timed([&] { program.Run(IDM_RENAME, row); });
+        return HasFiles("rename", row, renamed) && JournalHasMoves(files) ? seconds : -1;
+    };
+    const auto raw = [&] {
+        const double seconds = Timed([&] { RawMoves(PlannedRenames(row)); });
+        return HasFiles("plain rename", row, renamed) ? seconds : -1;
+    };
+    const Comparison comparison = Compare({setup, ours}, {setup, raw}, kPauseSeconds);  // one row, one pause
+    MakeRenameFixture(row, files);
     std::vector<double> waits = ProbeWhile(program.Handle(), [&] { program.Run(IDM_RENAME, row); });
     const double p99 = Percentile(waits, 0.99) * 1000;
     const double worst = waits.empty() ? 0 : waits.back() * 1000;
-    return {RatioRow("rename " + std::to_string(files) + " files (command)", comparison, 1.3),
+    return {RatioRow("rename " + std::to_string(files) + " files (command, journal on)", comparison, 1.15),
             {"answer during that rename (p99, " + std::to_string(waits.size()) + " probes)", Format("%.1f ms", p99),
              "-", Format("max %.1f ms", worst), "<= 30 ms", !waits.empty() && p99 <= 30}};
+}
+
+// "撤销上次操作" after a rename of `files` files through the window, against
+// one MoveFileA per file taking the same renames back, the last first. Each
+// repetition renames first: an undo takes back the newest run, once. A run
+// that did not bring every name back does not count.
+Row Undo(const ProgramWindow& program, const std::wstring& row, int files) {
+    std::vector<Renaming> renames;
+    const auto renamed = [&](bool byCommand) {
+        return [&, byCommand] {
+            MakeRenameFixture(row, files);
+            renames = PlannedRenames(row);
+            if (!byCommand) return RawMoves(renames);
+            program.Run(IDM_RENAME, row);
+            HasFiles("rename before undo", row, PathsOf(renames, &Renaming::to));
+        };
+    };
+    const auto ours = [&] {
+        const double seconds = Timed([&] { program.Command(IDM_UNDO); });
+        return HasFiles("undo", row, PathsOf(renames, &Renaming::from)) ? seconds : -1;
+    };
+    const auto raw = [&] {
+        const double seconds = Timed([&] { RawMovesBack(renames); });
+        return HasFiles("plain undo", row, PathsOf(renames, &Renaming::from)) ? seconds : -1;
+    };
+    return RatioRow("undo " + std::to_string(files) + " renames (command)",
+                    Compare({renamed(true), ours}, {renamed(false), raw}), 1.3);
 }
 
 // Five categories over ten extensions, written as the configuration window writes them.
@@ -526,12 +594,13 @@ int wmain(int argc, wchar_t** argv) {
         if (wanted(L"memory")) rows.push_back(Memory(tree.Path(), 100000));
     }
     std::optional<ProgramWindow> program;
-    for (const wchar_t* workload : {L"rename", L"classify", L"remove", L"load", L"drop"})
+    for (const wchar_t* workload : {L"rename", L"undo", L"classify", L"remove", L"load", L"drop"})
         if (wanted(workload) && !program) program.emplace();
-    if (wanted(L"rename") || wanted(L"classify") || wanted(L"remove")) {
+    if (wanted(L"rename") || wanted(L"undo") || wanted(L"classify") || wanted(L"remove")) {
         const BenchFolder row(L"row");
         if (wanted(L"rename"))
             for (Row& result : Rename(*program, row.Path(), 10000)) rows.push_back(std::move(result));
+        if (wanted(L"undo")) rows.push_back(Undo(*program, row.Path(), 10000));
         if (wanted(L"classify"))
             for (Row& result : Classify(*program, row.Path(), 2000)) rows.push_back(std::move(result));
         if (wanted(L"remove")) rows.push_back(RemoveEmpty(*program, row.Path(), 400, 5));

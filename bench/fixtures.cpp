@@ -137,6 +137,33 @@ void RawWalk(const std::wstring& directory, std::vector<std::wstring>& files) {
     for (const std::wstring& subfolder : subfolders) RawWalk(subfolder, files);
 }
 
+std::vector<Renaming> PlannedRenames(const std::wstring& directory) {
+    std::vector<std::wstring> files;
+    RawWalk(directory, files);
+    std::vector<Renaming> renames;
+    renames.reserve(files.size());
+    int number = 0;
+    for (std::wstring& file : files) {
+        const size_t slash = file.rfind(L'\\');
+        const size_t folderSlash = file.rfind(L'\\', slash - 1);
+        const size_t dot = file.rfind(L'.');
+        const std::wstring extension = dot != std::wstring::npos && dot > slash ? file.substr(dot) : std::wstring();
+        std::wstring to = file.substr(0, slash + 1) + file.substr(folderSlash + 1, slash - folderSlash - 1) +
+                          std::to_wstring(++number) + extension;
+        renames.push_back({std::move(file), std::move(to)});
+    }
+    return renames;
+}
+
+void RawMoves(const std::vector<Renaming>& renames) {
+    for (const Renaming& rename : renames) MoveFileA(Narrow(rename.from).c_str(), Narrow(rename.to).c_str());
+}
+
+void RawMovesBack(const std::vector<Renaming>& renames) {
+    for (auto rename = renames.rbegin(); rename != renames.rend(); ++rename)
+        MoveFileA(Narrow(rename->to).c_str(), Narrow(rename->from).c_str());
+}
+
 ULONGLONG RawFolderSize(const std::wstring& directory) {
     ULONGLONG size = 0;
     ForEachEntry(directory, [&](const WIN32_FIND_DATAW& data) {

@@ -35,6 +35,19 @@ void MakeFlatTree(const std::wstring& root, int folders, int filesPerFolder, con
 
 // Baseline: every file beneath `directory`, with its full path.
 void RawWalk(const std::wstring& directory, std::vector<std::wstring>& files);
+
+// A file's path before and after a rename.
+struct Renaming {
+    std::wstring from, to;
+};
+// The renames the rename command makes beneath `directory`, found with the
+// baseline's walk: the n-th file walked is named after its folder, with n and
+// its own extension, in the folder it is in.
+std::vector<Renaming> PlannedRenames(const std::wstring& directory);
+// Baseline: one MoveFileA per renaming, in order.
+void RawMoves(const std::vector<Renaming>& renames);
+// Baseline of an undo: each renaming taken back (MoveFileA to -> from), the last first.
+void RawMovesBack(const std::vector<Renaming>& renames);
 // Baseline: the total size of the files beneath `directory`.
 ULONGLONG RawFolderSize(const std::wstring& directory);
 // Baseline: removes each folder beneath `directory` whose files add up to
