@@ -7,6 +7,7 @@
 #include "app/config_store.h"
 #include "operations/batch_frame.h"
 #include "operations/journal.h"
+#include "toolkit/pace.h"
 #include "toolkit/pump.h"
 
 namespace {
@@ -38,23 +39,16 @@ std::vector<const JournalLine*> ChangesMade(const std::vector<JournalLine>& line
     return changes;
 }
 
-bool Exists(Disk& door, const std::wstring& path) { return door.Attributes(path) != INVALID_FILE_ATTRIBUTES; }
-
-// Reverses one change where that replaces nothing; otherwise says why not.
+// Reverses one change. The door refuses whatever would replace something or
+// is no longer there (a file moved or deleted since, a name taken since, a
+// folder that holds something now), and its journal says why.
 void Reverse(Disk& door, const JournalLine& change) {
     const std::wstring& path = change[1];
+    DWORD attributes = 0;
     if (Is(change, journal_words::kMove)) {
-        if (change.size() < 3) return;
-        const std::wstring& moved = change[2];
-        if (!Exists(door, moved)) return door.PassOver(moved, Outcome::Gone);
-        if (Exists(door, path)) return door.PassOver(path, Outcome::NameTaken);
-        door.MoveFile(moved, path);
+        if (change.size() >= 3) door.MoveFile(change[2], path);
     } else if (Is(change, journal_words::kCreateFolder)) {
-        if (!Exists(door, path)) return door.PassOver(path, Outcome::Gone);
-        DWORD attributes = 0;
         door.RemoveFolder(path, attributes);
-    } else if (Exists(door, path)) {
-        door.PassOver(path, Outcome::NameTaken);
     } else if (Is(change, journal_words::kRemoveFolder)) {
         door.CreateFolder(path, AttributesOf(change));
     } else {
@@ -77,12 +71,16 @@ void UndoLastBatch() {
     frame.SetCaption(kUndoingCaption);
     const int total = static_cast<int>(changes.size());
     int done = 0;
+    // The bar is set at a reader's pace: under Wine each position repaints it, for more than a move costs.
+    UpdatePace progressPace;
     // Last change first: a folder is emptied before it is removed, made before it is filled.
     for (auto change = changes.rbegin(); change != changes.rend() && !frame.ShouldStop(); ++change) {
         Reverse(frame.Door(), **change);
-        frame.Step(++done, total);
+        if (progressPace.Offer()) frame.Step(done + 1, total);
+        ++done;
         PumpMessagesAtPace();
     }
+    if (progressPace.TakeHeldBack()) frame.Step(done, total);
     frame.RestoreCaption();
     frame.SetBusyLayout(false);
     // A run stopped half-way is undone further by the next undo.

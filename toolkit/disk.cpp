@@ -88,14 +88,13 @@ Outcome FileSystem::OpenEntry(const std::wstring& path, DWORD access, DWORD shar
     return IsEntryItself(handle.get(), path) ? Outcome::Done : Outcome::Link;
 }
 
-// On Windows a link opened with FILE_FLAG_OPEN_REPARSE_POINT is the link and
-// says so. Under Wine a Linux link to a file carries no reparse bit and that
-// open reaches its target, whose path the handle then reports: a file is
-// itself only where it resolves to its own folder and its own name.
+// Under Wine a Linux link to a file carries no reparse bit, and an open even
+// with FILE_FLAG_OPEN_REPARSE_POINT reaches its target, whose path the handle
+// then reports: a file is itself only where it resolves to its own folder and
+// its own name. (On Windows the walks already pass over entries with the
+// reparse bit, and that open would take the link itself, never its target.)
+// One question per file: each costs a round trip to the Wine server.
 bool FileSystem::IsEntryItself(HANDLE handle, const std::wstring& path) {
-    FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) return false;
-    if (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
     const std::wstring& folder = FolderFinalPath(ParentOf(path));
     const std::wstring final = FinalPath(handle);
     if (folder.empty() || final.empty()) return false;

@@ -28,6 +28,12 @@ struct Walk {
 bool Walk::AddFile(const Text& base, const std::wstring& wideBase, const DirectoryEntry& entry) const {
     Text name;
     if (entry.IsDirectory()) return true;
+    // A link to a file is no file of the tree: renaming or moving it would move
+    // the link, and on some systems what it leads to.
+    if (entry.IsLink()) {
+        disk.PassOver(wideBase + std::wstring(entry.name), Outcome::Link);
+        return true;
+    }
     if (!entry.AddressableName(name)) {
         PassOverUnaddressable(disk, wideBase, entry);
         return true;

@@ -102,10 +102,12 @@ TEST_F(UndoRunTest, ANameTakenSinceStaysAndNothingIsReplaced) {
     const Text other = moved == "a.txt" ? "b.txt" : "a.txt";
     EXPECT_EQ(ReadFileBytes(root_ / ("d\\" + other)), other.substr(0, 1));
     EXPECT_EQ(ListEntries(root_.Path()).size(), 4u);  // d\, the newcomer, the other one back, the one that stayed
-    const auto passed = LinesOf(Newest(), "passed over");
-    ASSERT_EQ(passed.size(), 1u);
-    EXPECT_EQ(passed[0][1], ToWideString(root_ / ("d\\" + moved)));
-    EXPECT_EQ(passed[0][2], FromUtf8(OutcomeWords(Outcome::NameTaken)));
+    // The undo's journal names the move it did not make, and why.
+    const auto refused = RefusalsIn(Newest());
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].change.at(0), L"move");
+    EXPECT_EQ(refused[0].change.at(2), ToWideString(root_ / ("d\\" + moved)));
+    EXPECT_EQ(refused[0].reason, FromUtf8(OutcomeWords(Outcome::NameTaken)));
 }
 
 TEST_F(UndoRunTest, EachUndoGoesOneRunFurtherBackUntilNothingIsLeft) {
@@ -183,9 +185,10 @@ TEST_F(UndoRunTest, ARunCutShortIsUndoneJustTheSame) {
     EXPECT_TRUE(LinesOf(journal, "total").empty());
     Undo();
     EXPECT_EQ(StateOf(root_), before);
-    const auto passed = LinesOf(Newest(), "passed over");
-    ASSERT_EQ(passed.size(), 1u);
-    EXPECT_EQ(passed[0][1], ToWideString(root_ / "d\\d9.txt"));
+    const auto refused = RefusalsIn(Newest());
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].change.at(1), ToWideString(root_ / "d\\d9.txt"));
+    EXPECT_EQ(refused[0].reason, FromUtf8(OutcomeWords(Outcome::Gone)));
 }
 
 TEST_F(UndoRunTest, OnlyTheNewestJournalsAreKept) {

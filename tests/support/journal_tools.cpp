@@ -28,3 +28,12 @@ std::vector<JournalLine> LinesOf(const std::wstring& journal, const char* kind) 
         if (!line.empty() && line[0] == FromUtf8(kind)) found.push_back(line);
     return found;
 }
+
+std::vector<Refusal> RefusalsIn(const std::wstring& journal) {
+    std::vector<Refusal> refusals;
+    const std::vector<JournalLine> lines = Lines(journal);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].size() >= 2 && lines[i][0] == L"not done") refusals.push_back({lines[i - 1], lines[i][1]});
+    }
+    return refusals;
+}

@@ -21,3 +21,10 @@ TreeState StateOf(const TempDir& root);
 std::vector<JournalLine> Lines(const std::wstring& journal);
 // The lines of `kind` in a journal.
 std::vector<JournalLine> LinesOf(const std::wstring& journal, const char* kind);
+
+// A change the journal announced and the system then refused: its line and the reason.
+struct Refusal {
+    JournalLine change;
+    std::wstring reason;
+};
+std::vector<Refusal> RefusalsIn(const std::wstring& journal);
