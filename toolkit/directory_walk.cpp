@@ -35,6 +35,17 @@ ListingEnd ListDirectory(const std::wstring& directory, std::wstring_view patter
     return GetLastError() == ERROR_NO_MORE_FILES ? ListingEnd::Complete : ListingEnd::Unreadable;
 }
 
+std::wstring_view LastName(std::wstring_view path) {
+    const size_t slash = path.rfind(L'\\');
+    return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring ParentOf(const std::wstring& path) {
+    const size_t slash = path.rfind(L'\\');
+    if (slash == std::wstring::npos) return {};
+    return path.substr(0, slash == 2 && path[1] == L':' ? slash + 1 : slash);
+}
+
 Text WithBackslash(const Text& directory) { return EndsWithBackslash(directory) ? directory : directory + '\\'; }
 
 std::wstring WithBackslash(std::wstring directory) {

@@ -43,6 +43,11 @@ enum class ListingEnd {
 // in the order the file system returns them, files and folders together.
 ListingEnd ListDirectory(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit);
 
+// The last name of a wide path, and the folder that holds it (a drive root
+// keeps its backslash); empty when there is none.
+std::wstring_view LastName(std::wstring_view path);
+std::wstring ParentOf(const std::wstring& path);
+
 // The directory with exactly one backslash at its end: every entry is that
 // directory followed by a bare name.
 Text WithBackslash(const Text& directory);

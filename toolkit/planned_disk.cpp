@@ -7,17 +7,6 @@
 
 namespace {
 
-std::wstring_view LastName(std::wstring_view path) {
-    const size_t slash = path.rfind(L'\\');
-    return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
-}
-
-std::wstring ParentOf(const std::wstring& path) {
-    const size_t slash = path.rfind(L'\\');
-    if (slash == std::wstring::npos) return {};
-    return path.substr(0, slash == 2 && path[1] == L':' ? slash + 1 : slash);
-}
-
 std::wstring WithoutBackslash(std::wstring path) {
     if (path.size() > 3 && path.back() == L'\\') path.pop_back();
     return path;
