@@ -46,7 +46,7 @@ bool RenameRow(BatchFrame& frame, const Text& directory) {
     while (done < count && !frame.ShouldStop()) {
         const Text& oldPath = files[done++];
         const Text newPath = BuildNewPath(oldPath, done, frame.WithFileName());
-        if (!RenameIfValid(oldPath, newPath, frame.Door()) && !IsValidFilePath(newPath))
+        if (RenameIfValid(oldPath, newPath, frame.Door()) == Outcome::InvalidName)
             frame.Door().PassOver(ToWideString(oldPath), Outcome::InvalidName);
         if (captionPace.Offer()) frame.SetCaption(ProgressCaption(done, count));
         PumpMessagesAtPace();
@@ -88,9 +88,10 @@ bool IsValidFilePath(const Text& path) {
     return !name.empty() && !HasForbiddenCharacter(name);
 }
 
-bool RenameIfValid(const Text& oldPath, const Text& newPath, Disk& door) {
+Outcome RenameIfValid(const Text& oldPath, const Text& newPath, Disk& door) {
+    if (!IsValidFilePath(newPath)) return Outcome::InvalidName;
     // The door never replaces a file that already has the new path.
-    return IsValidFilePath(newPath) && door.MoveFile(ToWideString(oldPath), ToWideString(newPath)) == Outcome::Done;
+    return door.MoveFile(ToWideString(oldPath), ToWideString(newPath));
 }
 
 void RenameAfterDirectory() {

@@ -22,7 +22,8 @@ Text GetParentName(const Text& path);
 Text BuildNewPath(const Text& oldPath, int number, bool withFileName);
 
 // Moves `oldPath` to `newPath` when the new path is valid; never replaces a file.
-bool RenameIfValid(const Text& oldPath, const Text& newPath, Disk& door = RealDisk());
+// Outcome::InvalidName when the new path is not valid; else what the door answered.
+Outcome RenameIfValid(const Text& oldPath, const Text& newPath, Disk& door);
 // A drive-letter path with a usable last component. A colon anywhere but
 // right after the drive letter is refused: a file directly in a drive root
 // would otherwise be named after the drive ("D:\D:1.jpg").

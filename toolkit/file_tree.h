@@ -30,12 +30,13 @@ bool HasSubdirectory(const Text& directory, Disk& disk = RealDisk());
 // Deletes the zero-byte files beneath `path` and then the directories, itself
 // last; a file that holds data, whatever is behind a link and a name the path
 // calls would read as another stay. True when `path` itself was removed.
-bool DeleteTree(const Text& path, const StopCheck& stop = nullptr, Disk& disk = RealDisk());
+// The changes go through `disk`, which a batch's door is: no default, so none bypasses it.
+bool DeleteTree(const Text& path, const StopCheck& stop, Disk& disk);
 
 // Makes `folder` (`base` or beneath it) a folder, creating each missing level
 // below `base`. A level that exists as a link or a file is never used: what
 // is moved into it would leave the tree.
-Outcome CreateFolderBeneath(const Text& base, const Text& folder, Disk& disk = RealDisk());
+Outcome CreateFolderBeneath(const Text& base, const Text& folder, Disk& disk);
 
 // Where the subdirectory walk gets its names from.
 struct SubdirectorySource {

@@ -205,7 +205,7 @@ TEST(DeleteTree, RemovesZeroByteFilesAndFoldersReadOnlyIncluded) {
     root.MakeDirectory("d\\z\\w");
     SetFileAttributesA((root / "d\\x\\b").c_str(), FILE_ATTRIBUTE_READONLY);
     SetFileAttributesA((root / "d\\a").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_TRUE(DeleteTree(root / "d"));
+    EXPECT_TRUE(DeleteTree(root / "d", nullptr, RealDisk()));
     EXPECT_FALSE(DirectoryExists(root / "d"));
     EXPECT_TRUE(ListTree(root.Path()).empty());
 }
@@ -218,7 +218,7 @@ TEST(DeleteTree, KeepsAFileThatHoldsDataAndTheFoldersAboveIt) {
     root.MakeFile("d\\x\\locked", "kept");
     SetFileAttributesA((root / "d\\x\\locked").c_str(), FILE_ATTRIBUTE_READONLY);
     root.MakeDirectory("d\\x\\empty");
-    EXPECT_FALSE(DeleteTree(root / "d"));
+    EXPECT_FALSE(DeleteTree(root / "d", nullptr, RealDisk()));
     EXPECT_EQ(ListTree(root.Path()), (std::vector<Text>{"d\\x\\locked", "d\\x\\y\\grown"}));
     EXPECT_EQ(ReadFileBytes(root / "d\\x\\y\\grown"), "data");
     // Its read-only bit is only cleared on the way to deleting an empty file.
@@ -236,7 +236,7 @@ TEST(DeleteTree, KeepsAnEmptyFileOpenForWriting) {
                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                             OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(writer);
-        EXPECT_FALSE(DeleteTree(root / "d"));
+        EXPECT_FALSE(DeleteTree(root / "d", nullptr, RealDisk()));
     }
     EXPECT_EQ(ListTree(root.Path()), std::vector<Text>{"d\\open"});
 }
@@ -251,8 +251,8 @@ TEST(DeleteTree, NeverEntersNorRemovesALink) {
         whole(outside.Path(), root / "whole");
     if (!out.Made() || !back.Made() || !whole.Made())
         GTEST_SKIP() << "no way to make a directory symlink here (needs Wine and /bin/ln)";
-    EXPECT_FALSE(DeleteTree(root / "d"));
-    EXPECT_FALSE(DeleteTree(root / "whole"));
+    EXPECT_FALSE(DeleteTree(root / "d", nullptr, RealDisk()));
+    EXPECT_FALSE(DeleteTree(root / "whole", nullptr, RealDisk()));
     EXPECT_TRUE(FileExists(outside / "zero"));
     EXPECT_TRUE(DirectoryExists(outside / "empty"));
     EXPECT_TRUE(HasAttributes(root / "d\\x\\out", FILE_ATTRIBUTE_REPARSE_POINT));
@@ -264,7 +264,7 @@ TEST(DeleteTree, NeverEntersNorRemovesALink) {
 
 TEST(DeleteTree, AMissingFolderIsNotRemoved) {
     const TempDir root;
-    EXPECT_FALSE(DeleteTree(root / "missing"));
+    EXPECT_FALSE(DeleteTree(root / "missing", nullptr, RealDisk()));
 }
 
 // An empty path would stand for the root of the current drive: nothing is
@@ -281,7 +281,7 @@ TEST(EmptyPath, IsNeverMeasuredSearchedOrRemoved) {
     ASSERT_EQ(EnumerateSubdirectories("", results, true, true), 0);
     ASSERT_EQ(results, TextArray{"held"});
     ASSERT_FALSE(HasSubdirectory(""));
-    EXPECT_FALSE(DeleteTree(""));
+    EXPECT_FALSE(DeleteTree("", nullptr, RealDisk()));
     EXPECT_TRUE(FileExists(current / "zero"));
     EXPECT_TRUE(DirectoryExists(current / "empty"));
 }
