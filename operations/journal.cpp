@@ -221,19 +221,47 @@ std::vector<std::wstring> JournalsNewestFirst(const std::wstring& folder) {
     return names;
 }
 
+namespace {
+
+// The first line of a journal, and whether its last line marks it undone:
+// asked at every opening of the menu, so only the two ends are read, not
+// what may be thousands of lines between them.
+bool IsUndoable(const std::wstring& path) {
+    constexpr LONGLONG kEnd = 4096;
+    const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.get(), &size)) return false;
+    const auto readAt = [&](LONGLONG offset, LONGLONG length) {
+        std::string bytes(static_cast<size_t>(length), '\0');
+        LARGE_INTEGER at{};
+        at.QuadPart = offset;
+        DWORD read = 0;
+        if (!SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) ||
+            !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
+            return std::string();
+        bytes.resize(read);
+        return bytes;
+    };
+    std::string head = readAt(0, std::min(size.QuadPart, kEnd));
+    if (head.starts_with(kByteOrderMark)) head.erase(0, sizeof kByteOrderMark - 1);
+    const JournalLine first = SplitFields(FromUtf8(head.substr(0, head.find_first_of("\r\n"))));
+    if (first.size() < 2 || first[1] == FromUtf8(journal_words::kUndoCommand) ||
+        HasField(first, FromUtf8(journal_words::kPreview)))
+        return false;
+    // The mark is appended last, after the totals.
+    std::string tail = readAt(std::max<LONGLONG>(0, size.QuadPart - kEnd), std::min(size.QuadPart, kEnd));
+    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
+    const size_t lastLine = tail.find_last_of('\n');
+    const std::string last = lastLine == std::string::npos ? tail : tail.substr(lastLine + 1);
+    return !last.starts_with(std::string(journal_words::kUndone) + "\t");
+}
+
+}  // namespace
+
 std::wstring NewestUndoableJournal(const std::wstring& folder) {
-    for (const std::wstring& path : JournalsNewestFirst(folder)) {
-        const auto lines = ReadJournal(path);
-        if (!lines || lines->empty()) continue;
-        const JournalLine& first = lines->front();
-        if (first.size() < 2 || first[1] == FromUtf8(journal_words::kUndoCommand) ||
-            HasField(first, FromUtf8(journal_words::kPreview)))
-            continue;
-        const bool undone = std::any_of(lines->begin(), lines->end(), [](const JournalLine& line) {
-            return !line.empty() && line[0] == FromUtf8(journal_words::kUndone);
-        });
-        if (!undone) return path;
-    }
+    for (const std::wstring& path : JournalsNewestFirst(folder))
+        if (IsUndoable(path)) return path;
     return {};
 }
 
