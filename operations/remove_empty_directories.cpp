@@ -12,19 +12,25 @@ constexpr char kRemovedStatus[] = "ok";
 // Removes what is empty beneath one listed directory, or the directory itself.
 void RemoveEmptyBeneath(BatchFrame& frame, int row, const Text& path) {
     Disk& door = frame.Door();
-    if (FolderSize(path, frame.Stop(), door) == 0) {
+    // One walk measures the row and every folder beneath it, instead of a
+    // walk of each folder's tree for every level above it.
+    const TreeSurvey survey(path, frame.Stop(), door);
+    if (ConfirmedSize(path, survey.SizeOf(path), door) == 0) {
         // "ok" only for a directory that is gone: one whose file gained data
         // or is still being written stays, and must not read as removed.
         if (DeleteTree(path, frame.Stop(), door)) frame.SetStatus(row, kRemovedStatus);
         return;
     }
+    if (frame.ShouldStop()) return;
     TextArray subdirectories;
-    EnumerateSubdirectories(path, subdirectories, true, true, frame.Stop(), door);
+    survey.AppendSubdirectories(subdirectories, true);
     // Parents come before their children: a removed directory's descendants
-    // no longer exist when they come up, measure -1 and are passed over.
+    // no longer exist when they come up, measure -1 and are passed over. A
+    // folder the walk found empty is measured afresh just before it goes.
     for (const Text& subdirectory : subdirectories) {
         if (frame.ShouldStop()) return;
-        if (FolderSize(subdirectory, frame.Stop(), door) == 0) DeleteTree(subdirectory, frame.Stop(), door);
+        if (survey.SizeOf(subdirectory) == 0 && FolderSize(subdirectory, frame.Stop(), door) == 0)
+            DeleteTree(subdirectory, frame.Stop(), door);
     }
 }
 

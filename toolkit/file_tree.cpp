@@ -1,7 +1,6 @@
 // Walks over whole folder trees: their subdirectories, their size, their removal.
 #include "toolkit/file_tree.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "toolkit/automation.h"
@@ -22,18 +21,6 @@ bool IsLinkOrUnknown(Disk& disk, const std::wstring& directory) {
 }
 
 std::wstring WideDirectory(const Text& path) { return WithBackslash(ToWideString(path)); }
-
-// Adds the sizes beneath `directory` to `total`; false for an unreadable
-// entry, a link or a name that can't be addressed exactly.
-bool AddSizes(Disk& disk, const std::wstring& directory, int64_t& total, const StopCheck& stop) {
-    const ListingEnd end = disk.List(directory, L"*.*", [&](const DirectoryEntry& entry) {
-        if (entry.IsLink() || EndsInDotOrSpace(entry.name) || !KeepGoing(stop)) return false;
-        if (entry.IsDirectory()) return AddSizes(disk, directory + std::wstring(entry.name) + L'\\', total, stop);
-        total += entry.size;
-        return true;
-    });
-    return end == ListingEnd::Complete;
-}
 
 // The size the scripting file-system object reports; nothing where it can't tell.
 std::optional<int64_t> ScriptingFolderSize(const Text& path) {
@@ -101,23 +88,84 @@ int AppendNames(const Text& directory, TextArray& results, bool withPath, Disk& 
 }  // namespace
 
 int64_t FolderSize(const Text& path, const StopCheck& stop, Disk& disk) {
-    // A folder that is gone (a removed parent took it) or is a link has no
-    // size to ask for: the object would fail on the one and follow the other.
-    if (path.empty() || IsLinkOrUnknown(disk, WideDirectory(path))) return -1;
-    // The object counts what lies behind links; the own walk finds them. And
-    // a folder is empty only when neither finds data in it.
-    const int64_t summed = SumFolderSize(path, stop, disk);
-    if (summed < 0 || !disk.IsReal()) return summed;
+    return ConfirmedSize(path, SumFolderSize(path, stop, disk), disk);
+}
+
+int64_t ConfirmedSize(const Text& path, int64_t summed, Disk& disk) {
+    // The own walk goes first: a folder that is gone (a removed parent took
+    // it) or holds a link measures -1 there, where the object would fail on
+    // the one and follow the other. Data it finds settles the size; a folder
+    // it finds empty is empty only when the object finds no data either.
+    if (summed != 0 || !disk.IsReal()) return summed;
     const std::optional<int64_t> reported = ScriptingFolderSize(path);
-    return reported ? std::max(*reported, summed) : summed;
+    return reported ? *reported : summed;
 }
 
 int64_t SumFolderSize(const Text& path, const StopCheck& stop, Disk& disk) {
-    if (path.empty()) return -1;
-    const std::wstring directory = WideDirectory(path);
+    return TreeSurvey(path, stop, disk).SizeOf(path);
+}
+
+TreeSurvey::TreeSurvey(const Text& directory, const StopCheck& stop, Disk& disk) : directory_(directory), disk_(disk) {
+    if (directory.empty()) return;
+    const std::wstring wide = WideDirectory(directory);
+    // Nothing beneath a folder that is gone or is a link is measured or listed.
+    if (!IsLinkOrUnknown(disk, wide)) Walk(wide, stop);
+}
+
+// The size of `directory` (ending with "\"). A link, a look-alike name or an
+// unreadable listing leaves it and the folders above it unmeasured; the walk
+// goes on, so the folders beside them are measured all the same.
+int64_t TreeSurvey::Walk(const std::wstring& directory, const StopCheck& stop) {
+    Folder& folder = folders_[directory];  // stays in place while the map grows
     int64_t total = 0;
-    if (IsLinkOrUnknown(disk, directory) || !AddSizes(disk, directory, total, stop)) return -1;
-    return total;
+    bool measured = true;
+    const ListingEnd end = disk_.List(directory, L"*.*", [&](const DirectoryEntry& entry) {
+        if (!KeepGoing(stop)) return false;
+        if (entry.IsDirectory()) folder.subdirectories.emplace_back(entry.name, entry.attributes);
+        if (entry.IsLink() || EndsInDotOrSpace(entry.name)) {
+            measured = false;
+        } else if (!entry.IsDirectory()) {
+            total += entry.size;
+        } else if (const int64_t inner = Walk(directory + std::wstring(entry.name) + L'\\', stop); inner < 0) {
+            measured = false;
+        } else {
+            total += inner;
+        }
+        return true;
+    });
+    folder.size = measured && end == ListingEnd::Complete ? total : -1;
+    return folder.size;
+}
+
+int64_t TreeSurvey::SizeOf(const Text& folder) const {
+    if (folder.empty()) return -1;
+    const auto found = folders_.find(WideDirectory(folder));
+    return found == folders_.end() ? -1 : found->second.size;
+}
+
+// What AppendNames lists for `base` (ending with "\"), from what the walk found there.
+TextArray TreeSurvey::NamesBeneath(const Text& base) const {
+    TextArray names;
+    const std::wstring wideBase = ToWideString(base);
+    const auto found = folders_.find(wideBase);
+    if (found == folders_.end()) return names;
+    for (const auto& [name, attributes] : found->second.subdirectories) {
+        const DirectoryEntry entry{name, attributes};
+        Text exact;
+        if (entry.IsLink())
+            disk_.PassOver(wideBase + name, Outcome::Link);
+        else if (!entry.AddressableName(exact))
+            PassOverUnaddressable(disk_, wideBase, entry);
+        else
+            names.push_back(std::move(exact));
+    }
+    return names;
+}
+
+int TreeSurvey::AppendSubdirectories(TextArray& results, bool withPath) const {
+    if (directory_.empty()) return 0;
+    return CollectSubdirectories(directory_, results, withPath, true,
+                                 {[this](const Text& base) { return NamesBeneath(base); }});
 }
 
 int CollectSubdirectories(const Text& directory, TextArray& results, bool withPath, bool recursive,
@@ -127,10 +175,9 @@ int CollectSubdirectories(const Text& directory, TextArray& results, bool withPa
     for (const Text& name : names) results.push_back(withPath ? base + name : name);
     int count = static_cast<int>(names.size());
     if (!recursive) return count;
-    for (const Text& name : names) {
-        const Text sub = base + name;
-        if (source.hasSubdirectory(sub)) count += CollectSubdirectories(sub, results, withPath, recursive, source);
-    }
+    // Each is listed in turn: one without subdirectories adds nothing, so no
+    // search first asks whether it has any.
+    for (const Text& name : names) count += CollectSubdirectories(base + name, results, withPath, recursive, source);
     return count;
 }
 
@@ -140,28 +187,10 @@ int AppendSubdirectories(const Text& directory, TextArray& results, bool withPat
 
 int EnumerateSubdirectories(const Text& directory, TextArray& results, bool withPath, bool recursive,
                             const StopCheck& stop, Disk& disk) {
+    if (recursive) return TreeSurvey(directory, stop, disk).AppendSubdirectories(results, withPath);
     // Nor is a linked folder listed: what lies behind it is outside the tree.
-    if (directory.empty() || IsLinkOrUnknown(disk, WideDirectory(directory))) return 0;
-    const auto stopped = [&stop] { return stop && stop(); };
-    const SubdirectorySource source{
-        [&](const Text& base) {
-            TextArray names;
-            if (!stopped()) AppendNames(base, names, false, disk, true);
-            return names;
-        },
-        [&](const Text& sub) { return !stopped() && HasSubdirectory(sub, disk); },
-    };
-    return CollectSubdirectories(directory, results, withPath, recursive, source);
-}
-
-bool HasSubdirectory(const Text& directory, Disk& disk) {
-    if (directory.empty()) return false;
-    bool found = false;
-    disk.List(WideDirectory(directory), L"*.*", [&](const DirectoryEntry& entry) {
-        found = entry.IsDirectory();
-        return !found;
-    });
-    return found;
+    if (directory.empty() || IsLinkOrUnknown(disk, WideDirectory(directory)) || (stop && stop())) return 0;
+    return AppendNames(directory, results, withPath, disk, true);
 }
 
 bool DeleteTree(const Text& path, const StopCheck& stop, Disk& disk) {

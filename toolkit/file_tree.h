@@ -2,6 +2,9 @@
 // Walks over whole folder trees: their subdirectories, their size, their removal.
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "toolkit/disk.h"
 #include "toolkit/pump.h"
@@ -11,8 +14,11 @@
 // included; -1 when it can't be read. A tree holding a link (which may lead
 // out of it or back into it) or a name the path calls would read as another
 // one measures -1, so nothing above it is ever taken for empty. Where the
-// disk is the real one, the scripting file-system object is asked too.
+// disk is the real one and the walk finds no data, the scripting file-system
+// object is asked too.
 int64_t FolderSize(const Text& path, const StopCheck& stop = nullptr, Disk& disk = RealDisk());
+// FolderSize of `path` once its own walk summed `summed`.
+int64_t ConfirmedSize(const Text& path, int64_t summed, Disk& disk);
 // The same total summed with the wide find calls alone. Stops with -1 once `stop` says so.
 int64_t SumFolderSize(const Text& path, const StopCheck& stop = nullptr, Disk& disk = RealDisk());
 
@@ -22,11 +28,36 @@ int64_t SumFolderSize(const Text& path, const StopCheck& stop = nullptr, Disk& d
 // the number it appended; once `stop` says so it ends with what it has.
 int EnumerateSubdirectories(const Text& directory, TextArray& results, bool withPath = true, bool recursive = false,
                             const StopCheck& stop = nullptr, Disk& disk = RealDisk());
+// One walk over a folder's tree, which answers what FolderSize's own walk and
+// the recursive EnumerateSubdirectories would find: a tree is listed once,
+// not once more for every level above each folder in it.
+class TreeSurvey {
+public:
+    TreeSurvey(const Text& directory, const StopCheck& stop, Disk& disk);
+
+    // The size SumFolderSize gives `folder`, the surveyed one or one beneath
+    // it; -1 for a folder the walk did not measure.
+    int64_t SizeOf(const Text& folder) const;
+    // Appends the subdirectories as the recursive EnumerateSubdirectories
+    // does, telling the disk what it passes over; returns how many.
+    int AppendSubdirectories(TextArray& results, bool withPath) const;
+
+private:
+    struct Folder {
+        int64_t size = -1;
+        std::vector<std::pair<std::wstring, DWORD>> subdirectories;  // name and attributes, in search order
+    };
+    int64_t Walk(const std::wstring& directory, const StopCheck& stop);
+    TextArray NamesBeneath(const Text& base) const;
+
+    Text directory_;
+    Disk& disk_;
+    std::unordered_map<std::wstring, Folder> folders_;  // by path, each ending with "\"
+};
+
 // The subdirectories of `directory` that can be acted on, in search order:
 // no links, no names without an exact form. Appends them; returns how many.
 int AppendSubdirectories(const Text& directory, TextArray& results, bool withPath, Disk& disk = RealDisk());
-// True when `directory` holds a subdirectory.
-bool HasSubdirectory(const Text& directory, Disk& disk = RealDisk());
 // Deletes the zero-byte files beneath `path` and then the directories, itself
 // last; a file that holds data, whatever is behind a link and a name the path
 // calls would read as another stay. True when `path` itself was removed.
@@ -42,7 +73,6 @@ Outcome CreateFolderBeneath(const Text& base, const Text& folder, Disk& disk);
 struct SubdirectorySource {
     // Names of the subdirectories of `base` (which ends with "\"), in search order.
     std::function<TextArray(const Text& base)> names;
-    std::function<bool(const Text& directory)> hasSubdirectory;
 };
 // The order of EnumerateSubdirectories over any source of names.
 int CollectSubdirectories(const Text& directory, TextArray& results, bool withPath, bool recursive,

@@ -102,6 +102,32 @@ TEST(FolderSizeLinks, AFolderHoldingALinkAtAnyDepthCannotBeMeasured) {
     EXPECT_EQ(FolderSize(outside.Path()), 0);
 }
 
+// A link deep in one branch leaves that branch's folders and those above it
+// unmeasured, and every folder beside them measured, in one walk.
+TEST(TreeSurvey, MeasuresEveryFolderBesideALink) {
+    const TempDir root, outside;
+    outside.MakeFile("data", "12345");
+    root.MakeFile("d\\a\\zero");
+    root.MakeFile("d\\a\\b\\one", "1");
+    root.MakeFile("d\\c\\two", "22");
+    root.MakeDirectory("d\\c\\e\\f");
+    const DirectoryLink link(outside.Path(), root / "d\\c\\e\\out");
+    if (!link.Made()) GTEST_SKIP() << "no way to make a directory symlink here (needs Wine and /bin/ln)";
+    const TreeSurvey survey(root / "d", nullptr, RealDisk());
+    const std::map<Text, int64_t> expected{{"d", -1},    {"d\\a", 1},     {"d\\a\\b", 1},
+                                           {"d\\c", -1}, {"d\\c\\e", -1}, {"d\\c\\e\\f", 0}};
+    for (const auto& [folder, size] : expected) {
+        EXPECT_EQ(survey.SizeOf(root / folder), size) << folder;
+        EXPECT_EQ(SumFolderSize(root / folder), size) << folder;
+    }
+    EXPECT_EQ(survey.SizeOf(root / "d\\c\\e\\out"), -1);
+    TextArray listed;
+    EXPECT_EQ(survey.AppendSubdirectories(listed, true), 5);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed,
+              (TextArray{root / "d\\a", root / "d\\a\\b", root / "d\\c", root / "d\\c\\e", root / "d\\c\\e\\f"}));
+}
+
 TEST(FolderSizeStop, AStoppedSumIsNoSize) {
     const TempDir root;
     root.MakeFile("d\\a");
@@ -114,10 +140,9 @@ using Tree = std::map<Text, TextArray>;
 
 SubdirectorySource SourceOf(const Tree& tree) {
     return {[&tree](const Text& base) {
-                const auto found = tree.find(base.substr(0, base.size() - 1));
-                return found == tree.end() ? TextArray() : found->second;
-            },
-            [&tree](const Text& directory) { return tree.contains(directory); }};
+        const auto found = tree.find(base.substr(0, base.size() - 1));
+        return found == tree.end() ? TextArray() : found->second;
+    }};
 }
 
 // D holds A (holding A1 and A2, A1 holding X) and B (holding B1).
@@ -184,19 +209,6 @@ TEST(EnumerateSubdirectories, AStopEndsTheWalk) {
     EXPECT_EQ(EnumerateSubdirectories(root / "d", results, true, true, [] { return true; }), 0);
     EXPECT_EQ(results, TextArray{"held"});
     EXPECT_EQ(EnumerateSubdirectories(root / "d", results, true, true, [] { return false; }), 2);
-}
-
-TEST(HasSubdirectory, TellsFoldersFromFiles) {
-    const TempDir root;
-    root.MakeFile("files\\a");
-    root.MakeDirectory("sub\\inner");
-    root.MakeDirectory("hidden\\.inner");
-    EXPECT_FALSE(HasSubdirectory(root / "files"));
-    EXPECT_TRUE(HasSubdirectory(root / "sub"));
-    EXPECT_TRUE(HasSubdirectory(root / "sub\\"));
-    EXPECT_TRUE(HasSubdirectory(root / "hidden"));
-    EXPECT_FALSE(HasSubdirectory(root / "sub\\inner"));
-    EXPECT_FALSE(HasSubdirectory(root / "missing"));
 }
 
 TEST(DeleteTree, RemovesZeroByteFilesAndFoldersReadOnlyIncluded) {
@@ -280,7 +292,6 @@ TEST(EmptyPath, IsNeverMeasuredSearchedOrRemoved) {
     TextArray results{"held"};
     ASSERT_EQ(EnumerateSubdirectories("", results, true, true), 0);
     ASSERT_EQ(results, TextArray{"held"});
-    ASSERT_FALSE(HasSubdirectory(""));
     EXPECT_FALSE(DeleteTree("", nullptr, RealDisk()));
     EXPECT_TRUE(FileExists(current / "zero"));
     EXPECT_TRUE(DirectoryExists(current / "empty"));
