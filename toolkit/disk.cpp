@@ -14,14 +14,20 @@ bool SameName(std::wstring_view a, std::wstring_view b) {
            CSTR_EQUAL;
 }
 
-Outcome OpenFailure(DWORD error) {
+// What a refusal by the system means for the change that was asked for.
+Outcome FailureOf(DWORD error) {
     switch (error) {
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            return Outcome::InUse;
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS:
+            return Outcome::NameTaken;
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
             return Outcome::Gone;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return Outcome::InUse;
+        case ERROR_DIR_NOT_EMPTY:
+            return Outcome::NotEmpty;
         default:
             return Outcome::Failed;
     }
@@ -72,7 +78,7 @@ Outcome FileSystem::OpenEntry(const std::wstring& path, DWORD access, DWORD shar
     if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
     handle.reset(
         CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!handle) return OpenFailure(GetLastError());
+    if (!handle) return FailureOf(GetLastError());
     return IsEntryItself(handle.get(), path) ? Outcome::Done : Outcome::Link;
 }
 
@@ -117,23 +123,12 @@ Outcome FileSystem::MoveFile(const std::wstring& from, const std::wstring& to) {
     rename->FileName[to.size()] = L'\0';
     if (SetFileInformationByHandle(file.get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size())))
         return Outcome::Done;
-    switch (GetLastError()) {
-        case ERROR_ALREADY_EXISTS:
-        case ERROR_FILE_EXISTS:
-            return Outcome::NameTaken;
-        case ERROR_PATH_NOT_FOUND:
-            return Outcome::Gone;
-        case ERROR_SHARING_VIOLATION:
-            return Outcome::InUse;
-        default:
-            return Outcome::Failed;
-    }
+    return FailureOf(GetLastError());
 }
 
 Outcome FileSystem::CreateFolder(const std::wstring& path, DWORD attributes) {
     if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
-    if (!CreateDirectoryW(path.c_str(), nullptr))
-        return GetLastError() == ERROR_ALREADY_EXISTS ? Outcome::NameTaken : Outcome::Failed;
+    if (!CreateDirectoryW(path.c_str(), nullptr)) return FailureOf(GetLastError());
     if (attributes) SetFileAttributesW(path.c_str(), attributes);
     return Outcome::Done;
 }
@@ -144,7 +139,7 @@ Outcome FileSystem::CreateEmptyFile(const std::wstring& path, DWORD attributes) 
     const FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) return Outcome::Done;
-    return GetLastError() == ERROR_FILE_EXISTS ? Outcome::NameTaken : OpenFailure(GetLastError());
+    return FailureOf(GetLastError());
 }
 
 Outcome FileSystem::OpenEmptyFile(const std::wstring& path, FileHandle& file, DWORD& attributes) {
@@ -186,15 +181,7 @@ Outcome FileSystem::RemoveFolder(const std::wstring& path, DWORD& attributes) {
     if (attributes == INVALID_FILE_ATTRIBUTES) return Outcome::Gone;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return Outcome::Link;
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Outcome::NotAFolder;
-    if (RemoveDirectoryW(path.c_str())) return Outcome::Done;
-    switch (GetLastError()) {
-        case ERROR_DIR_NOT_EMPTY:
-            return Outcome::NotEmpty;
-        case ERROR_SHARING_VIOLATION:
-            return Outcome::InUse;
-        default:
-            return Outcome::Failed;
-    }
+    return RemoveDirectoryW(path.c_str()) ? Outcome::Done : FailureOf(GetLastError());
 }
 
 FileSystem fileSystem;
