@@ -1,6 +1,8 @@
 // Removing the directories whose files add up to nothing.
 #include "operations/remove_empty_directories.h"
 
+#include <vector>
+
 #include "operations/batch_frame.h"
 #include "toolkit/file_tree.h"
 
@@ -15,7 +17,7 @@ void RemoveEmptyBeneath(BatchFrame& frame, int row, const Text& path) {
     // One walk measures the row and every folder beneath it, instead of a
     // walk of each folder's tree for every level above it.
     const TreeSurvey survey(path, frame.Stop(), door);
-    if (ConfirmedSize(path, survey.SizeOf(path), door) == 0) {
+    if (ConfirmedSize(path, survey.Size(), door) == 0) {
         // "ok" only for a directory that is gone: one whose file gained data
         // or is still being written stays, and must not read as removed.
         if (DeleteTree(path, frame.Stop(), door)) frame.SetStatus(row, kRemovedStatus);
@@ -23,14 +25,15 @@ void RemoveEmptyBeneath(BatchFrame& frame, int row, const Text& path) {
     }
     if (frame.ShouldStop()) return;
     TextArray subdirectories;
-    survey.AppendSubdirectories(subdirectories, true);
+    std::vector<int64_t> sizes;
+    survey.AppendSubdirectories(subdirectories, true, &sizes);
     // Parents come before their children: a removed directory's descendants
     // no longer exist when they come up, measure -1 and are passed over. A
     // folder the walk found empty is measured afresh just before it goes.
-    for (const Text& subdirectory : subdirectories) {
+    for (size_t i = 0; i < subdirectories.size(); ++i) {
         if (frame.ShouldStop()) return;
-        if (survey.SizeOf(subdirectory) == 0 && FolderSize(subdirectory, frame.Stop(), door) == 0)
-            DeleteTree(subdirectory, frame.Stop(), door);
+        if (sizes[i] == 0 && FolderSize(subdirectories[i], frame.Stop(), door) == 0)
+            DeleteTree(subdirectories[i], frame.Stop(), door);
     }
 }
 

@@ -102,7 +102,7 @@ int64_t ConfirmedSize(const Text& path, int64_t summed, Disk& disk) {
 }
 
 int64_t SumFolderSize(const Text& path, const StopCheck& stop, Disk& disk) {
-    return TreeSurvey(path, stop, disk).SizeOf(path);
+    return TreeSurvey(path, stop, disk).Size();
 }
 
 TreeSurvey::TreeSurvey(const Text& directory, const StopCheck& stop, Disk& disk) : directory_(directory), disk_(disk) {
@@ -112,72 +112,65 @@ TreeSurvey::TreeSurvey(const Text& directory, const StopCheck& stop, Disk& disk)
     if (!IsLinkOrUnknown(disk, wide)) Walk(wide, stop);
 }
 
-// The size of `directory` (ending with "\"). A link, a look-alike name or an
-// unreadable listing leaves it and the folders above it unmeasured; the walk
-// goes on, so the folders beside them are measured all the same.
-int64_t TreeSurvey::Walk(const std::wstring& directory, const StopCheck& stop) {
-    Folder& folder = folders_[directory];  // stays in place while the map grows
+// Surveys `directory` (ending with "\") into a new folder; answers its index.
+// A link, a look-alike name or an unreadable listing leaves the folder and
+// those above it unmeasured; the walk goes on, so the folders beside them
+// are measured all the same.
+int TreeSurvey::Walk(const std::wstring& directory, const StopCheck& stop) {
+    const int index = static_cast<int>(folders_.size());
+    Folder& folder = folders_.emplace_back();
     int64_t total = 0;
     bool measured = true;
     const ListingEnd end = disk_.List(directory, L"*.*", [&](const DirectoryEntry& entry) {
         if (!KeepGoing(stop)) return false;
-        if (entry.IsDirectory()) folder.subdirectories.emplace_back(entry.name, entry.attributes);
-        if (entry.IsLink() || EndsInDotOrSpace(entry.name)) {
-            measured = false;
-        } else if (!entry.IsDirectory()) {
+        const bool measurable = !entry.IsLink() && !EndsInDotOrSpace(entry.name);
+        if (!entry.IsDirectory()) {
             total += entry.size;
-        } else if (const int64_t inner = Walk(directory + std::wstring(entry.name) + L'\\', stop); inner < 0) {
-            measured = false;
-        } else {
-            total += inner;
+            measured = measured && measurable;
+            return true;
         }
+        const int inner = measurable ? Walk(directory + std::wstring(entry.name) + L'\\', stop) : -1;
+        const int64_t size = inner < 0 ? -1 : folders_[inner].size;
+        if (size < 0)
+            measured = false;
+        else
+            total += size;
+        folder.subdirectories.push_back({std::wstring(entry.name), entry.attributes, inner});
         return true;
     });
     folder.size = measured && end == ListingEnd::Complete ? total : -1;
-    return folder.size;
+    return index;
 }
 
-int64_t TreeSurvey::SizeOf(const Text& folder) const {
-    if (folder.empty()) return -1;
-    const auto found = folders_.find(WideDirectory(folder));
-    return found == folders_.end() ? -1 : found->second.size;
+int TreeSurvey::AppendSubdirectories(TextArray& results, bool withPath, std::vector<int64_t>* sizes) const {
+    if (folders_.empty()) return 0;
+    const Text base = WithBackslash(directory_);
+    return Append(folders_.front(), base, ToWideString(base), results, withPath, sizes);
 }
 
-// What AppendNames lists for `base` (ending with "\"), from what the walk found there.
-TextArray TreeSurvey::NamesBeneath(const Text& base) const {
-    TextArray names;
-    const std::wstring wideBase = ToWideString(base);
-    const auto found = folders_.find(wideBase);
-    if (found == folders_.end()) return names;
-    for (const auto& [name, attributes] : found->second.subdirectories) {
-        const DirectoryEntry entry{name, attributes};
-        Text exact;
-        if (entry.IsLink())
-            disk_.PassOver(wideBase + name, Outcome::Link);
-        else if (!entry.AddressableName(exact))
+// The subdirectories of `folder`, found at `base`, together in search order
+// as AppendNames lists them, then each one's own in turn.
+int TreeSurvey::Append(const Folder& folder, const Text& base, const std::wstring& wideBase, TextArray& results,
+                       bool withPath, std::vector<int64_t>* sizes) const {
+    std::vector<std::pair<const Subdirectory*, Text>> listed;
+    for (const Subdirectory& subdirectory : folder.subdirectories) {
+        const DirectoryEntry entry{subdirectory.name, subdirectory.attributes};
+        Text name;
+        if (entry.IsLink()) {
+            disk_.PassOver(wideBase + subdirectory.name, Outcome::Link);
+        } else if (!entry.AddressableName(name)) {
             PassOverUnaddressable(disk_, wideBase, entry);
-        else
-            names.push_back(std::move(exact));
+        } else {
+            results.push_back(withPath ? base + name : name);
+            if (sizes) sizes->push_back(subdirectory.folder < 0 ? -1 : folders_[subdirectory.folder].size);
+            listed.emplace_back(&subdirectory, std::move(name));
+        }
     }
-    return names;
-}
-
-int TreeSurvey::AppendSubdirectories(TextArray& results, bool withPath) const {
-    if (directory_.empty()) return 0;
-    return CollectSubdirectories(directory_, results, withPath, true,
-                                 {[this](const Text& base) { return NamesBeneath(base); }});
-}
-
-int CollectSubdirectories(const Text& directory, TextArray& results, bool withPath, bool recursive,
-                          const SubdirectorySource& source) {
-    const Text base = WithBackslash(directory);
-    const TextArray names = source.names(base);
-    for (const Text& name : names) results.push_back(withPath ? base + name : name);
-    int count = static_cast<int>(names.size());
-    if (!recursive) return count;
-    // Each is listed in turn: one without subdirectories adds nothing, so no
-    // search first asks whether it has any.
-    for (const Text& name : names) count += CollectSubdirectories(base + name, results, withPath, recursive, source);
+    int count = static_cast<int>(listed.size());
+    for (const auto& [subdirectory, name] : listed)
+        if (subdirectory->folder >= 0)
+            count += Append(folders_[subdirectory->folder], base + name + '\\', wideBase + subdirectory->name + L'\\',
+                            results, withPath, sizes);
     return count;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // Walks over whole folder trees: their subdirectories, their size, their removal.
 #include <cstdint>
-#include <functional>
+#include <deque>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "toolkit/disk.h"
@@ -35,24 +34,31 @@ class TreeSurvey {
 public:
     TreeSurvey(const Text& directory, const StopCheck& stop, Disk& disk);
 
-    // The size SumFolderSize gives `folder`, the surveyed one or one beneath
-    // it; -1 for a folder the walk did not measure.
-    int64_t SizeOf(const Text& folder) const;
+    // What SumFolderSize gives the surveyed folder.
+    int64_t Size() const { return folders_.empty() ? -1 : folders_.front().size; }
     // Appends the subdirectories as the recursive EnumerateSubdirectories
-    // does, telling the disk what it passes over; returns how many.
-    int AppendSubdirectories(TextArray& results, bool withPath) const;
+    // does, telling the disk what it passes over, and to `sizes` (when given)
+    // what SumFolderSize gave each: -1 for one the walk did not measure.
+    // Returns how many it appended.
+    int AppendSubdirectories(TextArray& results, bool withPath, std::vector<int64_t>* sizes = nullptr) const;
 
 private:
+    struct Subdirectory {
+        std::wstring name;
+        DWORD attributes;
+        int folder;  // where the walk entered it, or -1
+    };
     struct Folder {
         int64_t size = -1;
-        std::vector<std::pair<std::wstring, DWORD>> subdirectories;  // name and attributes, in search order
+        std::vector<Subdirectory> subdirectories;  // in search order
     };
-    int64_t Walk(const std::wstring& directory, const StopCheck& stop);
-    TextArray NamesBeneath(const Text& base) const;
+    int Walk(const std::wstring& directory, const StopCheck& stop);
+    int Append(const Folder& folder, const Text& base, const std::wstring& wideBase, TextArray& results, bool withPath,
+               std::vector<int64_t>* sizes) const;
 
     Text directory_;
     Disk& disk_;
-    std::unordered_map<std::wstring, Folder> folders_;  // by path, each ending with "\"
+    std::deque<Folder> folders_;  // the surveyed folder first; each stays in place as more are added
 };
 
 // The subdirectories of `directory` that can be acted on, in search order:
@@ -68,12 +74,3 @@ bool DeleteTree(const Text& path, const StopCheck& stop, Disk& disk);
 // below `base`. A level that exists as a link or a file is never used: what
 // is moved into it would leave the tree.
 Outcome CreateFolderBeneath(const Text& base, const Text& folder, Disk& disk);
-
-// Where the subdirectory walk gets its names from.
-struct SubdirectorySource {
-    // Names of the subdirectories of `base` (which ends with "\"), in search order.
-    std::function<TextArray(const Text& base)> names;
-};
-// The order of EnumerateSubdirectories over any source of names.
-int CollectSubdirectories(const Text& directory, TextArray& results, bool withPath, bool recursive,
-                          const SubdirectorySource& source);

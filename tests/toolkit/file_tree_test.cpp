@@ -114,18 +114,19 @@ TEST(TreeSurvey, MeasuresEveryFolderBesideALink) {
     const DirectoryLink link(outside.Path(), root / "d\\c\\e\\out");
     if (!link.Made()) GTEST_SKIP() << "no way to make a directory symlink here (needs Wine and /bin/ln)";
     const TreeSurvey survey(root / "d", nullptr, RealDisk());
-    const std::map<Text, int64_t> expected{{"d", -1},    {"d\\a", 1},     {"d\\a\\b", 1},
-                                           {"d\\c", -1}, {"d\\c\\e", -1}, {"d\\c\\e\\f", 0}};
-    for (const auto& [folder, size] : expected) {
-        EXPECT_EQ(survey.SizeOf(root / folder), size) << folder;
-        EXPECT_EQ(SumFolderSize(root / folder), size) << folder;
-    }
-    EXPECT_EQ(survey.SizeOf(root / "d\\c\\e\\out"), -1);
+    EXPECT_EQ(survey.Size(), -1);
     TextArray listed;
-    EXPECT_EQ(survey.AppendSubdirectories(listed, true), 5);
-    std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed,
-              (TextArray{root / "d\\a", root / "d\\a\\b", root / "d\\c", root / "d\\c\\e", root / "d\\c\\e\\f"}));
+    std::vector<int64_t> sizes;
+    ASSERT_EQ(survey.AppendSubdirectories(listed, true, &sizes), 5);
+    std::map<Text, int64_t> measured;
+    for (size_t i = 0; i < listed.size(); ++i) measured[listed[i]] = sizes[i];
+    const std::map<Text, int64_t> expected{{root / "d\\a", 1},
+                                           {root / "d\\a\\b", 1},
+                                           {root / "d\\c", -1},
+                                           {root / "d\\c\\e", -1},
+                                           {root / "d\\c\\e\\f", 0}};
+    EXPECT_EQ(measured, expected);
+    for (const auto& [folder, size] : expected) EXPECT_EQ(SumFolderSize(folder), size) << folder;
 }
 
 TEST(FolderSizeStop, AStoppedSumIsNoSize) {
@@ -135,18 +136,55 @@ TEST(FolderSizeStop, AStoppedSumIsNoSize) {
     EXPECT_EQ(SumFolderSize(root / "d", [] { return false; }), 0);
 }
 
-// A tree of names: each directory's subdirectories in the order a search yields them.
-using Tree = std::map<Text, TextArray>;
+// A disk of names alone: each folder's entries in the order a search yields
+// them; a folder it does not hold can't be listed. It changes nothing.
+class NamedDisk final : public Disk {
+public:
+    struct Entry {
+        std::wstring name;
+        DWORD attributes = FILE_ATTRIBUTE_DIRECTORY;
+        int64_t size = 0;
+    };
+    using Folders = std::map<std::wstring, std::vector<Entry>>;
+    explicit NamedDisk(Folders folders) : folders_(std::move(folders)) {}
 
-SubdirectorySource SourceOf(const Tree& tree) {
-    return {[&tree](const Text& base) {
-        const auto found = tree.find(base.substr(0, base.size() - 1));
-        return found == tree.end() ? TextArray() : found->second;
-    }};
-}
+    ListingEnd List(const std::wstring& directory, std::wstring_view, EntryVisitor visit) override {
+        const auto found = folders_.find(directory.substr(0, directory.size() - 1));
+        if (found == folders_.end()) return ListingEnd::Unreadable;
+        for (const Entry& entry : found->second)
+            if (!visit({entry.name, entry.attributes, entry.size})) return ListingEnd::Stopped;
+        return ListingEnd::Complete;
+    }
+    DWORD Attributes(const std::wstring& path) override {
+        return folders_.contains(path) ? FILE_ATTRIBUTE_DIRECTORY : INVALID_FILE_ATTRIBUTES;
+    }
+    bool IsReal() const override { return false; }
+    Outcome MoveFile(const std::wstring&, const std::wstring&) override { return Outcome::Failed; }
+    Outcome CreateFolder(const std::wstring&, DWORD) override { return Outcome::Failed; }
+    Outcome CreateEmptyFile(const std::wstring&, DWORD) override { return Outcome::Failed; }
+    Outcome DeleteEmptyFile(const std::wstring&, DWORD&) override { return Outcome::Failed; }
+    Outcome RemoveFolder(const std::wstring&, DWORD&) override { return Outcome::Failed; }
+    void PassOver(const std::wstring& path, Outcome why) override { passedOver.emplace_back(path, why); }
 
-// D holds A (holding A1 and A2, A1 holding X) and B (holding B1).
-const Tree kExampleTree{{"D", {"A", "B"}}, {"D\\A", {"A1", "A2"}}, {"D\\A\\A1", {"X"}}, {"D\\B", {"B1"}}};
+    std::vector<std::pair<std::wstring, Outcome>> passedOver;
+
+private:
+    Folders folders_;
+};
+
+constexpr DWORD kLinkedFolder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+
+// D holds A (holding A1 and A2, A1 holding X) and B (holding B1 and a link),
+// with a file here and there.
+const NamedDisk::Folders kExampleTree{
+    {L"D", {{L"A"}, {L"f.txt", FILE_ATTRIBUTE_ARCHIVE, 5}, {L"B"}}},
+    {L"D\\A", {{L"A1"}, {L"A2"}}},
+    {L"D\\A\\A1", {{L"X"}}},
+    {L"D\\A\\A1\\X", {{L"zero", FILE_ATTRIBUTE_ARCHIVE, 0}}},
+    {L"D\\A\\A2", {{L"three", FILE_ATTRIBUTE_ARCHIVE, 3}}},
+    {L"D\\B", {{L"B1"}, {L"out", kLinkedFolder}}},
+    {L"D\\B\\B1", {}},
+};
 
 struct OrderCase {
     const char* name;
@@ -161,8 +199,9 @@ class SubdirectoryOrderTest : public testing::TestWithParam<OrderCase> {};
 
 TEST_P(SubdirectoryOrderTest, ListsEachLevelTogetherThenEachSubtree) {
     const OrderCase& c = GetParam();
+    NamedDisk disk(kExampleTree);
     TextArray results{"held"};
-    EXPECT_EQ(CollectSubdirectories(c.directory, results, c.withPath, c.recursive, SourceOf(kExampleTree)),
+    EXPECT_EQ(EnumerateSubdirectories(c.directory, results, c.withPath, c.recursive, nullptr, disk),
               static_cast<int>(c.expected.size()));
     TextArray expected{"held"};
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
@@ -184,6 +223,22 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"ASubtree", "D\\A", true, true, {"D\\A\\A1", "D\\A\\A2", "D\\A\\A1\\X"}},
         OrderCase{"NoSubdirectories", "D\\B\\B1", true, true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each folder's size from the one walk: a link leaves its folder and those
+// above it unmeasured, and the link itself is passed over once listed.
+TEST(TreeSurvey, GivesEachSubdirectoryItsSize) {
+    NamedDisk disk(kExampleTree);
+    const TreeSurvey survey("D", nullptr, disk);
+    EXPECT_EQ(survey.Size(), -1);
+    TextArray results;
+    std::vector<int64_t> sizes;
+    EXPECT_EQ(survey.AppendSubdirectories(results, true, &sizes), 6);
+    EXPECT_EQ(results, (TextArray{"D\\A", "D\\B", "D\\A\\A1", "D\\A\\A2", "D\\A\\A1\\X", "D\\B\\B1"}));
+    EXPECT_EQ(sizes, (std::vector<int64_t>{3, -1, 0, 3, 0, 0}));
+    EXPECT_EQ(disk.passedOver, (std::vector<std::pair<std::wstring, Outcome>>{{L"D\\B\\out", Outcome::Link}}));
+    EXPECT_EQ(TreeSurvey("D\\A", nullptr, disk).Size(), 3);
+    EXPECT_EQ(TreeSurvey("D\\missing", nullptr, disk).Size(), -1);
+}
 
 TEST(EnumerateSubdirectories, ListsHiddenFoldersButNoLinksAndAppends) {
     const TempDir root, outside;
