@@ -154,6 +154,8 @@ int TreeSurvey::Append(const Folder& folder, const Text& base, const std::wstrin
                        bool withPath, std::vector<int64_t>* sizes) const {
     std::vector<std::pair<const Subdirectory*, Text>> listed;
     for (const Subdirectory& subdirectory : folder.subdirectories) {
+        // A tree of a million folders takes a while to list even from memory.
+        PumpMessagesAtPace();
         const DirectoryEntry entry{subdirectory.name, subdirectory.attributes};
         Text name;
         if (entry.IsLink()) {
