@@ -27,6 +27,7 @@ int64_t SumFolderSize(const Text& path, const StopCheck& stop = nullptr, Disk& d
 // the number it appended; once `stop` says so it ends with what it has.
 int EnumerateSubdirectories(const Text& directory, TextArray& results, bool withPath = true, bool recursive = false,
                             const StopCheck& stop = nullptr, Disk& disk = RealDisk());
+
 // One walk over a folder's tree, which answers what FolderSize's own walk and
 // the recursive EnumerateSubdirectories would find: a tree is listed once,
 // not once more for every level above each folder in it.
