@@ -16,9 +16,14 @@ int64_t FileSize(const WIN32_FIND_DATAW& data) {
 
 bool EndsInDotOrSpace(std::wstring_view name) { return !name.empty() && (name.back() == L'.' || name.back() == L' '); }
 
-bool DirectoryEntry::AddressableName(Text& text) const {
-    return !EndsInDotOrSpace(name) && ToAnsiExact(std::wstring(name), text);
+bool HoldsForbiddenCharacter(std::wstring_view name) {
+    constexpr std::wstring_view kForbidden = L"\\/:*?\"<>|";
+    for (const wchar_t c : name)
+        if (c < 0x20 || kForbidden.find(c) != std::wstring_view::npos) return true;
+    return false;
 }
+
+bool DirectoryEntry::AddressableName(Text& text) const { return Joinable() && ToAnsiExact(std::wstring(name), text); }
 
 ListingEnd ListDirectory(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) {
     WIN32_FIND_DATAW data;

@@ -11,6 +11,10 @@
 
 // True for a last name the path calls would read as another one.
 bool EndsInDotOrSpace(std::wstring_view name);
+// True for a name no Windows name may be: it holds a control character or one
+// of \ / : * ? " < > |. Under Wine a name made on Linux may, and Wine lists it
+// as it is; joined into a path, a "\" in it leads elsewhere, even through "..".
+bool HoldsForbiddenCharacter(std::wstring_view name);
 
 // One entry of a listing; "." and ".." are never among them.
 struct DirectoryEntry {
@@ -23,12 +27,13 @@ struct DirectoryEntry {
     // tree or back into it. Under Wine a link to a file carries no such bit;
     // the door that moves and deletes tells those apart by handle.
     bool IsLink() const { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
-    // The name as an exact code page 936 text that the path calls read as
-    // this very entry; false when there is none: no exact form, or a last
-    // dot or space, which the path calls would trim into another name.
+    // True when the name can be joined into a path that the path calls read
+    // as this very entry: no forbidden character, no last dot or space,
+    // which the path calls would trim into another name.
+    bool Joinable() const { return !EndsInDotOrSpace(name) && !HoldsForbiddenCharacter(name); }
+    // The name as an exact code page 936 text of a joinable name; false when
+    // there is none.
     bool AddressableName(Text& name) const;
-    // Why AddressableName refused the name.
-    bool NoExactName() const { return !EndsInDotOrSpace(name); }
 };
 
 using EntryVisitor = FunctionRef<bool(const DirectoryEntry&)>;

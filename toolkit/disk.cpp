@@ -198,9 +198,14 @@ Outcome ProbeDeleteEmpty(const std::wstring& path, DWORD& attributes) {
     return fileSystem.OpenEmptyFile(path, file, attributes);
 }
 
+Outcome NameFault(std::wstring_view name) {
+    if (HoldsForbiddenCharacter(name)) return Outcome::ForbiddenName;
+    return EndsInDotOrSpace(name) ? Outcome::LookAlike : Outcome::Done;
+}
+
 void PassOverUnaddressable(Disk& disk, const std::wstring& directory, const DirectoryEntry& entry) {
-    disk.PassOver(directory + std::wstring(entry.name),
-                  entry.NoExactName() ? Outcome::NoExactName : Outcome::LookAlike);
+    const Outcome fault = NameFault(entry.name);
+    disk.PassOver(directory + std::wstring(entry.name), fault == Outcome::Done ? Outcome::NoExactName : fault);
 }
 
 Disk& RealDisk() { return fileSystem; }
@@ -227,6 +232,8 @@ const char* OutcomeWords(Outcome outcome) {
             return "a file where a folder should be";
         case Outcome::NoExactName:
             return "the name cannot be held in code page 936";
+        case Outcome::ForbiddenName:
+            return "a name Windows cannot hold";
         case Outcome::InvalidName:
             return "the new name is not a valid file name";
         case Outcome::OutsideRow:

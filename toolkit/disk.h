@@ -11,18 +11,19 @@
 // Why a change was not made (or `Done` when it was).
 enum class Outcome {
     Done,
-    NameTaken,    // something already has the new name: nothing is ever replaced
-    Link,         // the entry, or a folder on the way, is a link: what is behind it is not ours
-    LookAlike,    // a name the path calls would read as another one
-    InUse,        // another program holds it
-    Gone,         // it is not there (any more)
-    HoldsData,    // a file to be deleted while empty holds data
-    NotEmpty,     // a folder to be removed still holds something
-    NotAFolder,   // a folder on the way is a file
-    NoExactName,  // code page 936 can't hold the name: any other form would name another file
-    InvalidName,  // the new name is no valid file name
-    OutsideRow,   // a category that leads outside the row
-    Failed,       // any other refusal of the system
+    NameTaken,      // something already has the new name: nothing is ever replaced
+    Link,           // the entry, or a folder on the way, is a link: what is behind it is not ours
+    LookAlike,      // a name the path calls would read as another one
+    InUse,          // another program holds it
+    Gone,           // it is not there (any more)
+    HoldsData,      // a file to be deleted while empty holds data
+    NotEmpty,       // a folder to be removed still holds something
+    NotAFolder,     // a folder on the way is a file
+    NoExactName,    // code page 936 can't hold the name: any other form would name another file
+    ForbiddenName,  // a name no Windows name may be (a Linux name holding "\\" or a line feed)
+    InvalidName,    // the new name is no valid file name
+    OutsideRow,     // a category that leads outside the row
+    Failed,         // any other refusal of the system
 };
 
 class Disk {
@@ -53,7 +54,10 @@ public:
     virtual void PassOver(const std::wstring& /*path*/, Outcome /*why*/) {}
 };
 
-// Reports an entry whose name can't be acted on: a look-alike or no exact form.
+// Why a walk must not join `name` into a path: a forbidden character or a
+// look-alike; Done when it may.
+Outcome NameFault(std::wstring_view name);
+// Reports an entry whose name can't be acted on: forbidden, a look-alike or no exact form.
 void PassOverUnaddressable(Disk& disk, const std::wstring& directory, const DirectoryEntry& entry);
 
 // What the file system would answer to moving the file `path` away or to

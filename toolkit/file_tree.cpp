@@ -37,7 +37,7 @@ std::optional<int64_t> ScriptingFolderSize(const Text& path) {
 }
 
 // DeleteTree on a directory ending with "\"; links beneath it are neither
-// entered nor removed, and look-alike names stay.
+// entered nor removed, and names that can't be joined into a path stay.
 bool DeleteDirectoryTree(Disk& disk, const std::wstring& directory, const StopCheck& stop) {
     bool stopped = false;
     disk.List(directory, L"*.*", [&](const DirectoryEntry& entry) {
@@ -47,8 +47,8 @@ bool DeleteDirectoryTree(Disk& disk, const std::wstring& directory, const StopCh
             disk.PassOver(path, Outcome::Link);
             return true;
         }
-        if (EndsInDotOrSpace(entry.name)) {
-            disk.PassOver(path, Outcome::LookAlike);
+        if (const Outcome fault = NameFault(entry.name); fault != Outcome::Done) {
+            disk.PassOver(path, fault);
             return true;
         }
         DWORD attributes = 0;
@@ -123,7 +123,7 @@ int TreeSurvey::Walk(const std::wstring& directory, const StopCheck& stop) {
     bool measured = true;
     const ListingEnd end = disk_.List(directory, L"*.*", [&](const DirectoryEntry& entry) {
         if (!KeepGoing(stop)) return false;
-        const bool measurable = !entry.IsLink() && !EndsInDotOrSpace(entry.name);
+        const bool measurable = !entry.IsLink() && entry.Joinable();
         if (!entry.IsDirectory()) {
             total += entry.size;
             measured = measured && measurable;

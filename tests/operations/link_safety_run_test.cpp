@@ -9,9 +9,11 @@
 
 #include "app/config_store.h"
 #include "app/main_window.h"
+#include "operations/undo.h"
 #include "tests/support/batch_run_fixture.h"
 #include "tests/support/disk_tools.h"
 #include "tests/support/file_system_tools.h"
+#include "tests/support/journal_tools.h"
 
 namespace {
 
@@ -206,5 +208,37 @@ INSTANTIATE_TEST_SUITE_P(Rows, LookAlikeRowTest,
                              return std::string(CommandName(info.param.command)) +
                                     (info.param.row.back() == '.' ? "Dot" : "Space");
                          });
+
+// Under Wine a name made on Linux may hold "\\" or a control character. Such
+// a name is never joined into a path: "d\\" + "..\\outside\\victim.txt" is
+// "outside\\victim.txt" to the system. Each command leaves everything beside
+// the row and every such entry in it as it was, and says why in its journal.
+class HostileNameTest : public LinkSafetyRunTest, public testing::WithParamInterface<UINT> {};
+
+TEST_P(HostileNameTest, NothingSuchANameLeadsToIsTouched) {
+    root_.MakeFile("outside\\victim.txt", "victim");
+    root_.MakeFile("outside\\zero");
+    root_.MakeFile("d\\plain.txt", "plain");
+    const LinuxNamedEntry climbingFile(root_ / "d", "..\\\\outside\\\\victim.txt", Text("forged"));
+    const LinuxNamedEntry climbingFolder(root_ / "d", "..\\\\outside", std::nullopt);
+    const LinuxNamedEntry lineFeed(root_ / "d", "a\\nb.txt", Text(""));
+    const LinuxNamedEntry tabbedFolder(root_ / "d", "t\\tx", std::nullopt);
+    const auto outsideBefore = LinuxListing(root_ / "outside");
+    if (!climbingFile.Made() || !climbingFolder.Made() || !lineFeed.Made() || !tabbedFolder.Made() || !outsideBefore)
+        GTEST_SKIP() << "no way to make such names here (needs Wine and Linux programs)";
+    AddRow("d");
+
+    RunCommand(GetParam());
+
+    EXPECT_EQ(LinuxListing(root_ / "outside"), outsideBefore);
+    EXPECT_TRUE(climbingFile.Exists());
+    EXPECT_TRUE(climbingFolder.Exists());
+    EXPECT_TRUE(lineFeed.Exists());
+    EXPECT_TRUE(tabbedFolder.Exists());
+    EXPECT_NE(Status(0), kRemoved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HostileNameTest, testing::Values(IDM_RENAME, IDM_CLASSIFY, IDM_REMOVE_EMPTY),
+                         [](const auto& info) { return std::string(CommandName(info.param)); });
 
 }  // namespace

@@ -151,6 +151,28 @@ LinuxDirectory::~LinuxDirectory() {
 
 bool LinuxDirectory::Exists() const { return made_ && RunLinux("test -d " + Quoted(unixPath_)); }
 
+LinuxNamedEntry::LinuxNamedEntry(const Text& folder, const Text& printfName, const std::optional<Text>& content)
+    : unixFolder_(ExactUnixPath(folder)), printfName_(printfName) {
+    made_ = !unixFolder_.empty() &&
+            RunLinux(Named(content ? "printf %s " + Quoted(*content) + " > \"$p\"" : Text("/bin/mkdir \"$p\"")));
+}
+
+LinuxNamedEntry::~LinuxNamedEntry() {
+    if (made_) RunLinux(Named("/bin/rm -r \"$p\""));
+}
+
+bool LinuxNamedEntry::Exists() const { return made_ && RunLinux(Named("test -e \"$p\"")); }
+
+// `command` with $p set to the entry's Unix path. The command line reaches
+// the shell through Wine's parsing, where \" stands for a quote; the "x" keeps
+// a last line feed of the name from being cut by the substitution.
+Text LinuxNamedEntry::Named(const Text& command) const {
+    Text quoted;
+    for (const char c : "p=$(printf " + Quoted(unixFolder_ + "/" + printfName_ + "x") + "); p=${p%x}; " + command)
+        quoted += c == '"' ? Text("\\\"") : Text(1, c);
+    return quoted;
+}
+
 std::optional<std::vector<std::string>> LinuxListing(const Text& directory) {
     const TempDir output;
     const Text unixDirectory = UnixPath(directory), unixOutput = UnixPath(output.Path());

@@ -77,6 +77,27 @@ private:
     bool made_ = false;
 };
 
+// A file, or a folder when `content` is nothing, made by a Linux program in
+// `folder` under a name written in printf's escapes ("a\\nb" for a line
+// feed, "..\\\\x" for "..\x"): names no Windows name may be, which Wine
+// lists as they are. Removed again with all it holds.
+class LinuxNamedEntry {
+public:
+    LinuxNamedEntry(const Text& folder, const Text& printfName, const std::optional<Text>& content);
+    ~LinuxNamedEntry();
+    LinuxNamedEntry(const LinuxNamedEntry&) = delete;
+    LinuxNamedEntry& operator=(const LinuxNamedEntry&) = delete;
+
+    bool Made() const { return made_; }
+    // True while an entry of that very name is there.
+    bool Exists() const;
+
+private:
+    Text Named(const Text& command) const;
+    Text unixFolder_, printfName_;
+    bool made_ = false;
+};
+
 // What Linux sees beneath `directory`, one sorted line per entry: a folder as
 // "path/", a link as "path -> target", a file as its checksum, size and path.
 // Exact where the platform's calls would read one name as another or pass

@@ -74,8 +74,9 @@ void PrintTo(const NameCase& c, std::ostream* out) { *out << (c.addressable ? "a
 
 class AddressableNameTest : public testing::TestWithParam<NameCase> {};
 
-// A name that code page 936 can't hold exactly, or that ends in a dot or a
-// space, would reach the path calls as another name.
+// A name that code page 936 can't hold exactly, that ends in a dot or a
+// space, or that holds what no Windows name may (a Linux name under Wine)
+// would reach the path calls as another name.
 TEST_P(AddressableNameTest, OnlyExactNamesThePathCallsKeep) {
     Text text;
     EXPECT_EQ((DirectoryEntry{GetParam().name, 0, 0}.AddressableName(text)), GetParam().addressable);
@@ -85,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(Names, AddressableNameTest,
                          testing::Values(NameCase{L"photo.jpg", true}, NameCase{L"\u56fe\u7247", true},
                                          NameCase{L"\u20ac.txt", true}, NameCase{L"photo.", false},
                                          NameCase{L"photo ", false}, NameCase{L"photo\u00B2.jpg", false},
-                                         NameCase{L"\u263a.jpg", false}));
+                                         NameCase{L"\u263a.jpg", false}, NameCase{L"..\\x.txt", false},
+                                         NameCase{L"a/b", false}, NameCase{L"a\nb", false}, NameCase{L"a\tb", false},
+                                         NameCase{L"a\x1b", false}, NameCase{L"a:b", false}, NameCase{L"a*b", false},
+                                         NameCase{L"a?b", false}, NameCase{L"a\"b", false}, NameCase{L"a<b", false},
+                                         NameCase{L"a>b", false}, NameCase{L"a|b", false}));
 
 TEST(WithBackslash, AddsExactlyOne) {
     EXPECT_EQ(WithBackslash(Text("C:\\a")), "C:\\a\\");
