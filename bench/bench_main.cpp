@@ -130,12 +130,14 @@ double MedianTime(const std::function<void()>& run) {
 // settings file in a temporary folder.
 class ProgramWindow {
 public:
-    ProgramWindow() : documents_(L"documents"), wiring_(ApplicationWiring()) {
+    // Over `documents` when given (another process's runs may be there), else a folder of its own.
+    explicit ProgramWindow(const std::wstring& documents = {}) : wiring_(ApplicationWiring()) {
+        if (documents.empty()) ownDocuments_.emplace(L"documents");
         // As start-up does: the skin library is then found beside this program.
         const std::wstring program = ExecutablePath();
         EnterExecutableDirectory(program);
         CreateDropTarget();
-        BuildConfigStore(Narrow(documents_.Path()), program);
+        BuildConfigStore(Narrow(documents.empty() ? ownDocuments_->Path() : documents), program);
         window_ = CreateMainWindow(GetModuleHandleW(nullptr), wiring_);
     }
     ~ProgramWindow() {
@@ -167,7 +169,7 @@ public:
     }
 
 private:
-    BenchFolder documents_;
+    std::optional<BenchFolder> ownDocuments_;
     MainWindowWiring wiring_;
     HWND window_ = nullptr;
 };
@@ -212,8 +214,8 @@ std::vector<std::wstring> PathsOf(const std::vector<Renaming>& renames, std::wst
 
 // True when the newest journal records `moves` moves; otherwise says so on stderr.
 bool JournalHasMoves(int moves) {
-    const std::vector<std::wstring> journals = JournalsNewestFirst(JournalFolder(ConfigDirectory));
-    const auto lines = journals.empty() ? std::nullopt : ReadJournal(journals.front());
+    const std::vector<JournalSummary> journals = JournalsNewestFirst(JournalFolder(ConfigDirectory));
+    const auto lines = journals.empty() ? std::nullopt : ReadJournal(journals.front().path);
     const std::wstring move = FromUtf8(journal_words::kMove);
     const auto recorded = lines
                               ? std::count_if(lines->begin(), lines->end(),
@@ -434,6 +436,26 @@ Row Memory(const std::wstring& tree, int files) {
             kilobytes && megabytes <= 64};
 }
 
+// The peak working set of renaming `files` files with the command, in a
+// process of its own, and that of undoing those renames in another.
+std::vector<Row> RenameAndUndoMemory(const std::wstring& tree, int files) {
+    const BenchFolder documents(L"memory-documents");
+    const auto peakOf = [&](const wchar_t* step) {
+        const auto kilobytes = RunChild(
+            ExecutablePath(), std::wstring(step) + L" \"" + tree + L"\" \"" + documents.Path() + L"\"", 1800000);
+        return kilobytes ? static_cast<double>(*kilobytes) / 1024 : 0.0;
+    };
+    std::vector<std::wstring> before;
+    RawWalk(tree, before);
+    const double rename = peakOf(L"--rename-peak"), undo = peakOf(L"--undo-peak");
+    const bool restored = HasFiles("undo of the memory workload", tree, before);
+    const std::string count = std::to_string(files);
+    return {{"peak working set renaming " + count + " files (command)", Format("%.1f MB", rename), "-", "-", "-",
+             rename > 0},
+            {"peak working set undoing those renames (command)", Format("%.1f MB", undo), "-", "-", "<= the rename's",
+             restored && undo > 0 && undo <= rename}};
+}
+
 struct WindowSearch {
     DWORD process;
     bool found;
@@ -569,6 +591,22 @@ int ListAndReportPeak(const wchar_t* tree) {
     return static_cast<int>(counters.PeakWorkingSetSize / 1024);
 }
 
+// The children of the memory workload: the command over `tree` in a window
+// over `documents`; each answers its peak working set in KiB.
+int RunAndReportPeak(UINT command, const wchar_t* tree, const wchar_t* documents) {
+    {
+        const ProgramWindow program(documents);
+        if (command == IDM_UNDO)
+            program.Command(IDM_UNDO);
+        else
+            program.Run(command, tree);
+    }
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return static_cast<int>(counters.PeakWorkingSetSize / 1024);
+}
+
 }  // namespace
 
 // True when no workload was named on the command line, or this one was.
@@ -581,6 +619,8 @@ bool Wanted(int argc, wchar_t** argv, const wchar_t* workload) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 3 && std::wcscmp(argv[1], L"--list") == 0) return ListAndReportPeak(argv[2]);
+    if (argc == 4 && std::wcscmp(argv[1], L"--rename-peak") == 0) return RunAndReportPeak(IDM_RENAME, argv[2], argv[3]);
+    if (argc == 4 && std::wcscmp(argv[1], L"--undo-peak") == 0) return RunAndReportPeak(IDM_UNDO, argv[2], argv[3]);
     const INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
     const HRESULT com = OleInitialize(nullptr);
@@ -591,7 +631,10 @@ int wmain(int argc, wchar_t** argv) {
         const BenchFolder tree(L"enumerate");
         MakeFlatTree(tree.Path(), 1000, 100);
         if (wanted(L"enumerate")) rows.push_back(Enumerate(tree.Path(), 100000));
-        if (wanted(L"memory")) rows.push_back(Memory(tree.Path(), 100000));
+        if (wanted(L"memory")) {
+            rows.push_back(Memory(tree.Path(), 100000));
+            for (Row& row : RenameAndUndoMemory(tree.Path(), 100000)) rows.push_back(std::move(row));
+        }
     }
     std::optional<ProgramWindow> program;
     for (const wchar_t* workload : {L"rename", L"undo", L"classify", L"remove", L"load", L"drop"})

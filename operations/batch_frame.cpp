@@ -11,9 +11,16 @@ namespace {
 constexpr int kBusyListTop = 20;
 constexpr int kRowPauseMs = 10;
 
-bool SamePath(const std::wstring& a, const std::wstring& b) {
+bool SamePath(std::wstring_view a, std::wstring_view b) {
     return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
            CSTR_EQUAL;
+}
+
+// The program's own folder, where its settings and journals are.
+std::wstring OwnFolder() {
+    std::wstring folder = ToWideString(ConfigDirectory);
+    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    return folder;
 }
 
 }  // namespace
@@ -29,11 +36,45 @@ Outcome BatchDoor::Count(Outcome outcome, int& counter) {
     return outcome;
 }
 
-Outcome BatchDoor::MoveFile(const std::wstring& from, const std::wstring& to) {
+BatchDoor::BatchDoor(Disk& disk, Journal& journal, const std::wstring& ownFolder)
+    : disk_(disk),
+      journal_(journal),
+      ownFolder_(ownFolder),
+      ownParent_(std::wstring_view(ownFolder_).substr(0, ownFolder_.size() - LastName(ownFolder_).size())),
+      ownName_(LastName(ownFolder_)) {}
+
+ListingEnd BatchDoor::List(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) {
+    // Listed directories end with a backslash, as the parent does.
+    if (!SamePath(directory, ownParent_)) return disk_.List(directory, pattern, visit);
+    return disk_.List(directory, pattern, [&](const DirectoryEntry& entry) {
+        if (!entry.IsDirectory() || !SamePath(entry.name, ownName_)) return visit(entry);
+        DirectoryEntry own = entry;
+        own.ownFolder = true;
+        return visit(own);
+    });
+}
+
+bool BatchDoor::InOwnFolder(std::wstring_view path) const {
+    if (ownFolder_.empty() || path.size() < ownFolder_.size()) return false;
+    if (path.size() > ownFolder_.size() && path[ownFolder_.size()] != L'\\') return false;
+    return SamePath(path.substr(0, ownFolder_.size()), ownFolder_);
+}
+
+Outcome BatchDoor::Move(const std::wstring& from, const std::wstring& to, const FileIdentity& expected,
+                        BeforeMove beforeMove) {
     // A file that already has its new path stays as it is: nothing to do, nothing to record.
     if (SamePath(from, to)) return Outcome::Done;
-    journal_.Change(journal_words::kMove, from, to);
-    const Outcome outcome = Count(disk_.MoveFile(from, to), totals_.moved);
+    bool announced = false;
+    Outcome outcome = Outcome::OwnFolder;
+    if (!InOwnFolder(from) && !InOwnFolder(to))
+        outcome = disk_.Move(from, to, expected, [&](const FileIdentity& identity) {
+            journal_.Move(from, to, identity);
+            announced = true;
+            beforeMove(identity);
+        });
+    // A move refused before the act gets its line now, followed by the reason.
+    if (!announced) journal_.Move(from, to, {});
+    outcome = Count(outcome, totals_.moved);
     if (outcome == Outcome::Done) ++rowChanged_;
     return outcome;
 }
@@ -43,28 +84,32 @@ Outcome BatchDoor::CreateFolder(const std::wstring& path, DWORD attributes) {
         journal_.ChangeWithAttributes(journal_words::kCreateFolder, path, attributes);
     else
         journal_.Change(journal_words::kCreateFolder, path);
-    return Count(disk_.CreateFolder(path, attributes), totals_.foldersCreated);
+    return Count(InOwnFolder(path) ? Outcome::OwnFolder : disk_.CreateFolder(path, attributes), totals_.foldersCreated);
 }
 
 Outcome BatchDoor::CreateEmptyFile(const std::wstring& path, DWORD attributes) {
     journal_.ChangeWithAttributes(journal_words::kCreateFile, path, attributes);
-    return Count(disk_.CreateEmptyFile(path, attributes), totals_.filesCreated);
+    return Count(InOwnFolder(path) ? Outcome::OwnFolder : disk_.CreateEmptyFile(path, attributes),
+                 totals_.filesCreated);
 }
 
 // The attributes go into the line before the change, so an undo can give them back.
 Outcome BatchDoor::DeleteEmptyFile(const std::wstring& path, DWORD& attributes) {
     journal_.ChangeWithAttributes(journal_words::kDeleteFile, path, disk_.Attributes(path));
-    return Count(disk_.DeleteEmptyFile(path, attributes), totals_.filesDeleted);
+    return Count(InOwnFolder(path) ? Outcome::OwnFolder : disk_.DeleteEmptyFile(path, attributes),
+                 totals_.filesDeleted);
 }
 
 Outcome BatchDoor::RemoveFolder(const std::wstring& path, DWORD& attributes) {
     journal_.ChangeWithAttributes(journal_words::kRemoveFolder, path, disk_.Attributes(path));
-    return Count(disk_.RemoveFolder(path, attributes), totals_.foldersRemoved);
+    return Count(InOwnFolder(path) ? Outcome::OwnFolder : disk_.RemoveFolder(path, attributes), totals_.foldersRemoved);
 }
 
-void BatchDoor::PassOver(const std::wstring& path, Outcome why) {
-    journal_.PassedOver(path, why);
-    ++totals_.passedOver[OutcomeWords(why)];
+void BatchDoor::PassOver(const std::wstring& path, Outcome why) { PassOver(path, OutcomeWords(why)); }
+
+void BatchDoor::PassOver(const std::wstring& path, const char* words) {
+    journal_.PassedOver(path, words);
+    ++totals_.passedOver[words];
     ++rowPassedOver_;
 }
 
@@ -72,7 +117,7 @@ BatchFrame::BatchFrame(const char* key, const Text& title, const std::wstring& u
     : preview_(undoes.empty() && PreviewOnly()),
       planned_(RealDisk()),
       journal_(ConfigDirectory, key, title, RowCount(), preview_, undoes),
-      door_(preview_ ? static_cast<Disk&>(planned_) : RealDisk(), journal_) {
+      door_(preview_ ? static_cast<Disk&>(planned_) : RealDisk(), journal_, OwnFolder()) {
     BeginBatch();
 }
 
@@ -87,6 +132,14 @@ void BatchFrame::ShowRowCounts(int row) {
     Text status = std::to_string(door_.RowChanged());
     if (door_.RowPassedOver() > 0) status += " (跳过 " + std::to_string(door_.RowPassedOver()) + ")";
     SetStatus(row, status);
+}
+
+bool BatchFrame::IsBatchMaterial(const Text& rowPath) {
+    std::wstring path = ToWideString(rowPath);
+    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    if (!door_.InOwnFolder(path)) return true;
+    door_.PassOver(path, Outcome::OwnFolder);
+    return false;
 }
 
 int BatchFrame::Rows() const { return RowCount(); }

@@ -28,20 +28,25 @@ enum class ProgressAt {
 // the run's journal before it is made; what is passed over is written too.
 class BatchDoor final : public Disk {
 public:
-    BatchDoor(Disk& disk, Journal& journal) : disk_(disk), journal_(journal) {}
+    // Nothing at or beneath `ownFolder` (the program's own) is ever changed,
+    // and a listing marks it so that no walk enters, counts or acts on it.
+    BatchDoor(Disk& disk, Journal& journal, const std::wstring& ownFolder);
 
-    ListingEnd List(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) override {
-        return disk_.List(directory, pattern, visit);
-    }
+    ListingEnd List(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) override;
     DWORD Attributes(const std::wstring& path) override { return disk_.Attributes(path); }
     bool IsReal() const override { return disk_.IsReal(); }
 
-    Outcome MoveFile(const std::wstring& from, const std::wstring& to) override;
+    Outcome Move(const std::wstring& from, const std::wstring& to, const FileIdentity& expected,
+                 BeforeMove beforeMove) override;
     Outcome CreateFolder(const std::wstring& path, DWORD attributes) override;
     Outcome CreateEmptyFile(const std::wstring& path, DWORD attributes) override;
     Outcome DeleteEmptyFile(const std::wstring& path, DWORD& attributes) override;
     Outcome RemoveFolder(const std::wstring& path, DWORD& attributes) override;
     void PassOver(const std::wstring& path, Outcome why) override;
+    // An item left alone for a reason of the batch's own, in `words`.
+    void PassOver(const std::wstring& path, const char* words);
+    // True for the program's own folder and what lies beneath it.
+    bool InOwnFolder(std::wstring_view path) const;
 
     const JournalTotals& Totals() const { return totals_; }
     // Files changed and items passed over since the row began.
@@ -55,6 +60,8 @@ private:
 
     Disk& disk_;
     Journal& journal_;
+    const std::wstring ownFolder_;  // without a last backslash; empty when there is none
+    const std::wstring_view ownParent_, ownName_;
     JournalTotals totals_;
     int rowChanged_ = 0, rowPassedOver_ = 0;
 };
@@ -99,12 +106,14 @@ public:
     void Pause();
 
     // Every read of the disk and every change to it goes through here.
-    Disk& Door() { return door_; }
+    BatchDoor& Door() { return door_; }
     // The run's journal; empty when it could not be made.
     const std::wstring& JournalPath() const { return journal_.Path(); }
 
     // Column 1 of `row`, read now; nothing when the row is not to be worked.
     static std::optional<Text> RowPath(int row);
+    // False for a row in the program's own folder, which is passed over.
+    bool IsBatchMaterial(const Text& rowPath);
 
     // The number of rows now.
     int Rows() const;
@@ -128,7 +137,7 @@ bool BatchFrame::ForEachRow(ProgressAt at, Work work) {
         if (ShouldStop()) return false;
         if (at == ProgressAt::RowStart) Step(i, rows);
         door_.BeginRow();
-        if (const auto path = RowPath(i - 1)) {
+        if (const auto path = RowPath(i - 1); path && IsBatchMaterial(*path)) {
             if (!work(i - 1, *path)) return false;
         }
         if (at == ProgressAt::PerFile) continue;

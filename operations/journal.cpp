@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <initializer_list>
+#include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "toolkit/directory_walk.h"
 #include "toolkit/paths.h"
@@ -15,24 +16,18 @@
 namespace {
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
 constexpr wchar_t kJournalSubfolder[] = L"journal";
 constexpr wchar_t kJournalPattern[] = L"*.txt";
+constexpr char kRunPrefix[] = "run ";
+// Journals are read in blocks of this size, whatever their length.
+constexpr size_t kBlock = 64 * 1024;
+// The first and the last line of a journal fit in this much.
+constexpr size_t kEndLength = 4096;
 
 #ifndef SORVANE_VERSION
 #define SORVANE_VERSION "0.0.0"
 #endif
-
-// The fields of one line, joined by tabs.
-std::string Fields(std::initializer_list<std::string_view> fields) {
-    std::string line;
-    for (const std::string_view field : fields) {
-        if (!line.empty()) line.push_back('\t');
-        line.append(field);
-    }
-    return line;
-}
-
-std::string Utf8OfText(const Text& text) { return ToUtf8(ToWideString(text)); }
 
 std::string Hex(DWORD value) {
     char buffer[16];
@@ -40,51 +35,183 @@ std::string Hex(DWORD value) {
     return buffer;
 }
 
-// "2026-12-13 05:30:12" for the first line; "20261213-053012-123" for the file name, which sorts by time.
-std::string LocalTime(const SYSTEMTIME& time, bool forFileName) {
-    char buffer[32];
-    if (forFileName)
-        std::snprintf(buffer, sizeof buffer, "%04u%02u%02u-%02u%02u%02u-%03u", time.wYear, time.wMonth, time.wDay,
-                      time.wHour, time.wMinute, time.wSecond, time.wMilliseconds);
-    else
-        std::snprintf(buffer, sizeof buffer, "%04u-%02u-%02u %02u:%02u:%02u", time.wYear, time.wMonth, time.wDay,
-                      time.wHour, time.wMinute, time.wSecond);
+std::string IdentityWord(const FileIdentity& identity) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "id %08lX-%016llX", static_cast<unsigned long>(identity.volume),
+                  static_cast<unsigned long long>(identity.index));
     return buffer;
 }
 
-// Leaves room for the journal about to be made: the newest kJournalsKept - 1 stay.
-void RemoveOldJournals(const std::wstring& folder) {
-    const std::vector<std::wstring> journals = JournalsNewestFirst(folder);
-    for (size_t i = kJournalsKept - 1; i < journals.size(); ++i) DeleteFileW(journals[i].c_str());
+// "2026-12-13 05:30:12" for the lines; "20261213-053012" for the file name.
+std::string LocalTime(bool forFileName) {
+    SYSTEMTIME time;
+    GetLocalTime(&time);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, forFileName ? "%04u%02u%02u-%02u%02u%02u" : "%04u-%02u-%02u %02u:%02u:%02u",
+                  time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
+    return buffer;
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
+FileHandle OpenToRead(const std::wstring& path) {
+    return FileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
 }
 
-JournalLine SplitFields(const std::wstring& line) {
-    JournalLine fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t tab = line.find(L'\t', start);
-        fields.push_back(line.substr(start, tab - start));
-        if (tab == std::wstring::npos) return fields;
-        start = tab + 1;
+uint64_t SizeOf(HANDLE file) {
+    LARGE_INTEGER size{};
+    return GetFileSizeEx(file, &size) ? static_cast<uint64_t>(size.QuadPart) : 0;
+}
+
+// Up to `length` bytes from `offset`; fewer at the end of the file or on an error.
+std::string ReadAt(HANDLE file, uint64_t offset, size_t length) {
+    std::string bytes(length, '\0');
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD read = 0;
+    if (!ReadFile(file, bytes.data(), static_cast<DWORD>(length), &read, &at)) read = 0;
+    bytes.resize(read);
+    return bytes;
+}
+
+// Where the first line starts: after the byte-order mark.
+uint64_t FirstLineStart(HANDLE file) {
+    return ReadAt(file, 0, kByteOrderMarkSize) == kByteOrderMark ? kByteOrderMarkSize : 0;
+}
+
+// Visits each line ended by CR LF from `offset` on, without its end, with
+// the offset just past it. Stops at a line without that end (cut by a
+// crash, or a bare line feed) or when `visit` says so.
+void ForEachLine(HANDLE file, uint64_t offset, FunctionRef<bool(std::string_view, uint64_t)> visit) {
+    std::string pending;
+    uint64_t pendingStart = offset;
+    for (uint64_t at = offset;;) {
+        const std::string block = ReadAt(file, at, kBlock);
+        if (block.empty()) return;
+        at += block.size();
+        pending += block;
+        size_t start = 0;
+        for (size_t feed; (feed = pending.find('\n', start)) != std::string::npos; start = feed + 1) {
+            if (feed == start || pending[feed - 1] != '\r') return;
+            if (!visit(std::string_view(pending).substr(start, feed - 1 - start), pendingStart + feed + 1)) return;
+        }
+        pending.erase(0, start);
+        pendingStart += start;
     }
+}
+
+// Visits each line of [begin, end), which ends with CR LF, last first, until `visit` says stop.
+void ForEachLineLastFirst(HANDLE file, uint64_t begin, uint64_t end, FunctionRef<bool(std::string_view)> visit) {
+    std::string pending;  // from `at` to the end of the lines not yet visited
+    for (uint64_t at = end; at > begin || !pending.empty();) {
+        if (at > begin) {
+            const size_t length = static_cast<size_t>(std::min<uint64_t>(kBlock, at - begin));
+            at -= length;
+            std::string block = ReadAt(file, at, length);
+            if (block.size() != length) return;
+            pending.insert(0, block);
+        }
+        size_t lineEnd = pending.size();  // just past a line's CR LF
+        for (;;) {
+            if (lineEnd < 2) {
+                pending.clear();
+                break;
+            }
+            const size_t feed = lineEnd >= 3 ? pending.rfind('\n', lineEnd - 3) : std::string::npos;
+            if (feed == std::string::npos && at > begin) {
+                pending.resize(lineEnd);
+                break;
+            }
+            const size_t start = feed == std::string::npos ? 0 : feed + 1;
+            if (!visit(std::string_view(pending).substr(start, lineEnd - 2 - start))) return;
+            lineEnd = start;
+        }
+    }
+}
+
+bool IsChange(std::string_view kind) {
+    return kind == journal_words::kMove || kind == journal_words::kCreateFolder || kind == journal_words::kDeleteFile ||
+           kind == journal_words::kRemoveFolder;
 }
 
 bool HasField(const JournalLine& line, std::wstring_view field) {
     return std::find(line.begin(), line.end(), field) != line.end();
+}
+
+std::vector<std::string_view> RawFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (size_t start = 0;;) {
+        const size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+        if (tab == std::string_view::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+// What the first line says: the format, the run's number, the command.
+void ReadFirstLine(std::string_view head, JournalSummary& summary) {
+    if (head.starts_with(kByteOrderMark)) head.remove_prefix(kByteOrderMarkSize);
+    const size_t end = head.find("\r\n");
+    if (end == std::string_view::npos) return;
+    const std::string_view first = head.substr(0, end);
+    const std::wstring undoWord = FromUtf8(journal_words::kUndoCommand),
+                       previewWord = FromUtf8(journal_words::kPreview);
+    if (const auto line = ProvenLine(first);
+        line && line->size() >= 4 && (*line)[1] == FromUtf8(journal_words::kFormat)) {
+        const std::string runField = ToUtf8((*line)[2]);
+        if (!runField.starts_with(kRunPrefix)) return;
+        summary.run = std::strtoll(runField.c_str() + sizeof kRunPrefix - 1, nullptr, 10);
+        summary.undo = (*line)[3] == undoWord;
+        summary.preview = HasField(*line, previewWord);
+        summary.format = JournalSummary::Format::Current;
+        return;
+    }
+    // The earlier format: plain tab-separated text, its command second.
+    if (!first.starts_with("Sorvane ")) return;
+    const std::vector<std::string_view> fields = RawFields(first);
+    if (fields.size() < 2) return;
+    summary.undo = fields[1] == journal_words::kUndoCommand;
+    summary.preview = std::find(fields.begin(), fields.end(), journal_words::kPreview) != fields.end();
+    summary.format = JournalSummary::Format::Earlier;
+}
+
+// Whether the last line, ended by CR LF, is the mark of an undo.
+bool EndsUndone(std::string tail, JournalSummary::Format format) {
+    if (!tail.ends_with("\r\n")) return false;
+    tail.resize(tail.size() - 2);
+    const size_t feed = tail.rfind('\n');
+    const std::string_view last = std::string_view(tail).substr(feed == std::string::npos ? 0 : feed + 1);
+    if (ProvenKind(last) == std::string_view(journal_words::kUndone)) return true;
+    // The earlier format's mark carried no check value.
+    return format == JournalSummary::Format::Earlier && last.starts_with(std::string(journal_words::kUndone) + "\t");
+}
+
+bool NewerThan(const JournalSummary& a, const JournalSummary& b) {
+    const bool aCurrent = a.format == JournalSummary::Format::Current;
+    const bool bCurrent = b.format == JournalSummary::Format::Current;
+    if (aCurrent != bCurrent) return aCurrent;
+    if (aCurrent && a.run != b.run) return a.run > b.run;
+    // Earlier journals' names begin with their start time.
+    return a.path > b.path;
+}
+
+// Leaves room for the journal about to be made: kJournalsKept real runs not
+// yet undone, and as many other journals, counting the new one.
+void RemoveOldJournals(const std::vector<JournalSummary>& newestFirst, bool newIsRealRun) {
+    size_t real = newIsRealRun ? 1 : 0, other = newIsRealRun ? 0 : 1;
+    for (const JournalSummary& journal : newestFirst) {
+        size_t& kept = journal.Undoable() ? real : other;
+        if (kept < kJournalsKept)
+            ++kept;
+        else
+            DeleteFileW(journal.path.c_str());
+    }
+}
+
+std::string Padded(int64_t run) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%06lld", static_cast<long long>(run));
+    return buffer;
 }
 
 }  // namespace
@@ -122,54 +249,77 @@ Journal::Journal(const Text& folder, const char* key, const Text& title, int row
     const std::wstring directory = JournalFolder(folder);
     if (directory.empty()) return;
     CreateDirectoryW(directory.c_str(), nullptr);
-    RemoveOldJournals(directory);
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    const std::wstring stem = WithBackslash(directory) + FromUtf8(LocalTime(now, true)) + L' ' + FromUtf8(key);
-    // Two runs within one millisecond get a number, never each other's file.
-    for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-        path_ = stem + (attempt ? L" " + std::to_wstring(attempt) : L"") + L".txt";
-        // Written through at once: what reached the system survives a crash of the program.
+    const std::vector<JournalSummary> journals = JournalsNewestFirst(directory);
+    const bool undo = std::string_view(key) == journal_words::kUndoCommand;
+    RemoveOldJournals(journals, !preview && !undo);
+    // The program's own order, never the clock: one past the newest journal.
+    int64_t run = 1;
+    for (const JournalSummary& journal : journals) run = std::max(run, journal.run + 1);
+    const std::string time = LocalTime(true);
+    // Another instance may take a number meanwhile: the next one is free.
+    for (int attempt = 0; attempt < 100; ++attempt, ++run) {
+        path_ = WithBackslash(directory) + FromUtf8(Padded(run) + " " + time + " " + key) + L".txt";
+        // Each line reaches the system as it is written, so a crash of the
+        // program keeps it; a power cut may lose the last ones (not written through).
         file_.reset(CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file_ && GetLastError() != ERROR_FILE_EXISTS) break;
+        if (file_ || GetLastError() != ERROR_FILE_EXISTS) break;
     }
     if (!file_) {
         path_.clear();
         return;
     }
-    std::string first = std::string(kByteOrderMark) + "Sorvane " + SORVANE_VERSION + "\t" + key + "\t" +
-                        Utf8OfText(title) + "\t" + LocalTime(now, false) + "\trows " + std::to_string(rows);
-    if (preview) first += std::string("\t") + journal_words::kPreview;
-    if (!undoes.empty()) first += "\tundoes " + ToUtf8(undoes);
-    WriteLine(first);
+    LineBuilder first;
+    first.Word("Sorvane " SORVANE_VERSION)
+        .Word(journal_words::kFormat)
+        .Word(kRunPrefix + std::to_string(run))
+        .Word(key)
+        .Text(ToWideString(title))
+        .Word(LocalTime(false))
+        .Word("rows " + std::to_string(rows));
+    if (preview) first.Word(journal_words::kPreview);
+    if (!undoes.empty()) first.Word("undoes").Text(std::wstring(LastName(undoes)));
+    WriteLine(kByteOrderMark + first.Sealed());
 }
 
-void Journal::WriteLine(const std::string& utf8) {
+void Journal::WriteLine(const std::string& sealed) {
     if (!file_) return;
-    const std::string line = utf8 + "\r\n";
     DWORD written = 0;
     // A full disk ends the journal, never the run.
-    if (!WriteFile(file_.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
-        written != line.size())
+    if (!WriteFile(file_.get(), sealed.data(), static_cast<DWORD>(sealed.size()), &written, nullptr) ||
+        written != sealed.size())
         file_.reset();
 }
 
 void Journal::Change(const char* kind, const std::wstring& path, const std::wstring& second) {
     if (!file_) return;
-    WriteLine(second.empty() ? Fields({kind, ToUtf8(path)}) : Fields({kind, ToUtf8(path), ToUtf8(second)}));
+    LineBuilder line;
+    line.Word(kind).Text(path);
+    if (!second.empty()) line.Text(second);
+    WriteLine(line.Sealed());
 }
 
 void Journal::ChangeWithAttributes(const char* kind, const std::wstring& path, DWORD attributes) {
     if (!file_) return;
-    WriteLine(Fields({kind, ToUtf8(path), Hex(attributes)}));
+    WriteLine(LineBuilder().Word(kind).Text(path).Word(Hex(attributes)).Sealed());
 }
 
-void Journal::NotDone(Outcome why) { WriteLine(Fields({journal_words::kNotDone, OutcomeWords(why)})); }
-
-void Journal::PassedOver(const std::wstring& path, Outcome why) {
+void Journal::Move(const std::wstring& from, const std::wstring& to, const FileIdentity& identity) {
     if (!file_) return;
-    WriteLine(Fields({journal_words::kPassedOver, ToUtf8(path), OutcomeWords(why)}));
+    LineBuilder line;
+    line.Word(journal_words::kMove).Text(from).Text(to);
+    if (identity.Known()) line.Word(IdentityWord(identity));
+    WriteLine(line.Sealed());
+}
+
+void Journal::NotDone(Outcome why) {
+    if (!file_) return;
+    WriteLine(LineBuilder().Word(journal_words::kNotDone).Word(OutcomeWords(why)).Sealed());
+}
+
+void Journal::PassedOver(const std::wstring& path, const char* why) {
+    if (!file_) return;
+    WriteLine(LineBuilder().Word(journal_words::kPassedOver).Text(path).Word(why).Sealed());
 }
 
 void Journal::Finish(const JournalTotals& totals, bool stopped) {
@@ -182,100 +332,130 @@ void Journal::Finish(const JournalTotals& totals, bool stopped) {
     const double seconds = static_cast<double>(GetTickCount64() - started_) / 1000.0;
     char time[32];
     std::snprintf(time, sizeof time, "%.2f s", seconds);
-    WriteLine(std::string(journal_words::kTotal) + "\tmoved " + std::to_string(totals.moved) + "\tpassed over " +
-              std::to_string(totals.PassedOver()) + (reasons.empty() ? "" : " (" + reasons + ")") +
-              "\tfolders created " + std::to_string(totals.foldersCreated) + "\tfiles created " +
-              std::to_string(totals.filesCreated) + "\tfiles deleted " + std::to_string(totals.filesDeleted) +
-              "\tfolders removed " + std::to_string(totals.foldersRemoved) + "\ttime " + time +
-              "\tstopped by a close: " + (stopped ? "yes" : "no"));
+    WriteLine(
+        LineBuilder()
+            .Word(journal_words::kTotal)
+            .Word("moved " + std::to_string(totals.moved))
+            .Word("passed over " + std::to_string(totals.PassedOver()) + (reasons.empty() ? "" : " (" + reasons + ")"))
+            .Word("folders created " + std::to_string(totals.foldersCreated))
+            .Word("files created " + std::to_string(totals.filesCreated))
+            .Word("files deleted " + std::to_string(totals.filesDeleted))
+            .Word("folders removed " + std::to_string(totals.foldersRemoved))
+            .Word(std::string("time ") + time)
+            .Word(std::string("stopped by a close: ") + (stopped ? "yes" : "no"))
+            .Sealed());
     if (file_) FlushFileBuffers(file_.get());
     file_.reset();
 }
 
-std::optional<std::vector<JournalLine>> ReadJournal(const std::wstring& path) {
-    const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size)) return std::nullopt;
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-    DWORD read = 0;
-    if (!bytes.empty() && !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
-        return std::nullopt;
-    bytes.resize(read);
-    if (bytes.starts_with(kByteOrderMark)) bytes.erase(0, sizeof kByteOrderMark - 1);
-    std::vector<JournalLine> lines;
-    for (const std::string& line : SplitLines(bytes)) lines.push_back(SplitFields(FromUtf8(line)));
-    return lines;
+JournalSummary SummaryOf(const std::wstring& path) {
+    JournalSummary summary;
+    summary.path = path;
+    const FileHandle file = OpenToRead(path);
+    if (!file) return summary;
+    // Asked at every opening of the menu: only the two ends are read.
+    ReadFirstLine(ReadAt(file.get(), 0, kEndLength), summary);
+    if (summary.format == JournalSummary::Format::Unreadable) return summary;
+    const uint64_t size = SizeOf(file.get());
+    const uint64_t tailStart = size > kEndLength ? size - kEndLength : 0;
+    summary.undone = EndsUndone(ReadAt(file.get(), tailStart, static_cast<size_t>(size - tailStart)), summary.format);
+    return summary;
 }
 
-std::vector<std::wstring> JournalsNewestFirst(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    if (folder.empty()) return names;
+std::vector<JournalSummary> JournalsNewestFirst(const std::wstring& folder) {
+    std::vector<JournalSummary> journals;
+    if (folder.empty()) return journals;
     const std::wstring base = WithBackslash(folder);
     ListDirectory(base, kJournalPattern, [&](const DirectoryEntry& entry) {
-        if (!entry.IsDirectory()) names.push_back(base + std::wstring(entry.name));
+        if (!entry.IsDirectory()) journals.push_back(SummaryOf(base + std::wstring(entry.name)));
         return true;
     });
-    // Names begin with their start time, so they sort by it.
-    std::sort(names.begin(), names.end(), std::greater<>());
-    return names;
+    std::sort(journals.begin(), journals.end(), NewerThan);
+    return journals;
 }
 
-namespace {
-
-// The first line of a journal, and whether its last line marks it undone:
-// asked at every opening of the menu, so only the two ends are read, not
-// what may be thousands of lines between them.
-bool IsUndoable(const std::wstring& path) {
-    constexpr LONGLONG kEnd = 4096;
-    const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size)) return false;
-    const auto readAt = [&](LONGLONG offset, LONGLONG length) {
-        std::string bytes(static_cast<size_t>(length), '\0');
-        LARGE_INTEGER at{};
-        at.QuadPart = offset;
-        DWORD read = 0;
-        if (!SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) ||
-            !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
-            return std::string();
-        bytes.resize(read);
-        return bytes;
-    };
-    std::string head = readAt(0, std::min(size.QuadPart, kEnd));
-    if (head.starts_with(kByteOrderMark)) head.erase(0, sizeof kByteOrderMark - 1);
-    const JournalLine first = SplitFields(FromUtf8(head.substr(0, head.find_first_of("\r\n"))));
-    if (first.size() < 2 || first[1] == FromUtf8(journal_words::kUndoCommand) ||
-        HasField(first, FromUtf8(journal_words::kPreview)))
-        return false;
-    // The mark is appended last, after the totals.
-    std::string tail = readAt(std::max<LONGLONG>(0, size.QuadPart - kEnd), std::min(size.QuadPart, kEnd));
-    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
-    const size_t lastLine = tail.find_last_of('\n');
-    const std::string last = lastLine == std::string::npos ? tail : tail.substr(lastLine + 1);
-    return !last.starts_with(std::string(journal_words::kUndone) + "\t");
-}
-
-}  // namespace
-
-std::wstring NewestUndoableJournal(const std::wstring& folder) {
-    for (const std::wstring& path : JournalsNewestFirst(folder))
-        if (IsUndoable(path)) return path;
-    return {};
+std::optional<JournalSummary> NewestUndoableJournal(const std::wstring& folder) {
+    for (const JournalSummary& journal : JournalsNewestFirst(folder))
+        if (journal.Undoable()) return journal;
+    return std::nullopt;
 }
 
 void MarkUndone(const std::wstring& path, const std::wstring& undoJournal) {
-    const FileHandle file(
-        CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
     if (!file) return;
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    const std::string line = std::string(journal_words::kUndone) + "\t" + LocalTime(now, false) + "\t" +
-                             ToUtf8(undoJournal.substr(undoJournal.rfind(L'\\') + 1)) + "\r\n";
+    const uint64_t size = SizeOf(file.get());
+    // A line cut by a crash is ended first, so the mark is a line of its own.
+    std::string line = size >= 2 && ReadAt(file.get(), size - 2, 2) == "\r\n" ? "" : "\r\n";
+    line += LineBuilder()
+                .Word(journal_words::kUndone)
+                .Word(LocalTime(false))
+                .Text(std::wstring(LastName(undoJournal)))
+                .Sealed();
     DWORD written = 0;
     WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     FlushFileBuffers(file.get());
+}
+
+JournalChanges::JournalChanges(const std::wstring& path) : file_(OpenToRead(path)) {
+    if (file_) Scan();
+}
+
+// Finds where the proven lines end and counts the changes they announce.
+void JournalChanges::Scan() {
+    bool first = true, afterChange = false;
+    ForEachLine(file_.get(), FirstLineStart(file_.get()), [&](std::string_view line, uint64_t next) {
+        const auto kind = ProvenKind(line);
+        if (!kind) return false;
+        if (first) {
+            first = false;
+            begin_ = end_ = next;
+            return true;
+        }
+        end_ = next;
+        if (IsChange(*kind)) {
+            ++count_;
+            afterChange = true;
+            return true;
+        }
+        if (*kind == journal_words::kNotDone && afterChange) --count_;
+        afterChange = false;
+        return true;
+    });
+}
+
+void JournalChanges::LastFirst(FunctionRef<bool(const JournalLine&)> visit) const {
+    if (!file_ || end_ <= begin_) return;
+    bool refused = false;
+    ForEachLineLastFirst(file_.get(), begin_, end_, [&](std::string_view text) {
+        const auto line = ProvenLine(text);
+        if (!line || line->empty()) return false;
+        const std::string kind = ToUtf8(line->front());
+        if (kind == journal_words::kNotDone) {
+            refused = true;
+            return true;
+        }
+        if (!IsChange(kind)) {
+            refused = false;
+            return true;
+        }
+        // A change the system refused right after it was announced was never made.
+        if (std::exchange(refused, false)) return true;
+        return visit(*line);
+    });
+}
+
+std::optional<std::vector<JournalLine>> ReadJournal(const std::wstring& path) {
+    const FileHandle file = OpenToRead(path);
+    if (!file) return std::nullopt;
+    std::vector<JournalLine> lines;
+    ForEachLine(file.get(), FirstLineStart(file.get()), [&](std::string_view text, uint64_t) {
+        auto line = ProvenLine(text);
+        if (!line) return false;
+        lines.push_back(std::move(*line));
+        return true;
+    });
+    return lines;
 }
 
 namespace {

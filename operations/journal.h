@@ -1,14 +1,19 @@
 #pragma once
 // The record of one batch run: a UTF-8 text file under the configuration
-// directory, one line per change written before the change is made.
+// directory, one line per change written before the change is made. Every
+// line proves itself whole (see journal_format.h); a reader acts on the
+// proven lines up to the first that is not.
 #include <windows.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "operations/journal_format.h"
 #include "toolkit/disk.h"
+#include "toolkit/function_ref.h"
 #include "toolkit/handle.h"
 #include "toolkit/text.h"
 
@@ -22,9 +27,10 @@ inline constexpr char kRemoveFolder[] = "remove folder";
 inline constexpr char kNotDone[] = "not done";  // follows a change that the system refused
 inline constexpr char kPassedOver[] = "passed over";
 inline constexpr char kTotal[] = "total";
-inline constexpr char kUndone[] = "undone";  // appended once the run has been undone
+inline constexpr char kUndone[] = "undone";  // a line of its own, appended once the run has been undone
 inline constexpr char kPreview[] = "preview";
 inline constexpr char kUndoCommand[] = "undo";
+inline constexpr char kFormat[] = "journal 2";  // the second field of the first line
 }  // namespace journal_words
 
 // What a run did, for the last line.
@@ -37,8 +43,9 @@ struct JournalTotals {
 class Journal {
 public:
     // Opens a new journal in `folder` for the command `key` (its menu text is
-    // `title`) over `rows` rows, and keeps the newest journals only. A journal
-    // that can't be made is closed: every line is dropped and the run goes on.
+    // `title`) over `rows` rows, numbered after every journal there, and
+    // keeps the newest journals only. A journal that can't be made is
+    // closed: every line is dropped and the run goes on.
     Journal(const Text& folder, const char* key, const Text& title, int rows, bool preview,
             const std::wstring& undoes = {});
     bool IsOpen() const { return static_cast<bool>(file_); }
@@ -46,33 +53,66 @@ public:
 
     void Change(const char* kind, const std::wstring& path, const std::wstring& second = {});
     void ChangeWithAttributes(const char* kind, const std::wstring& path, DWORD attributes);
+    // A move, with what identifies the file moved when that is known.
+    void Move(const std::wstring& from, const std::wstring& to, const FileIdentity& identity);
     void NotDone(Outcome why);
-    void PassedOver(const std::wstring& path, Outcome why);
+    void PassedOver(const std::wstring& path, const char* why);
     // The last line; flushed to disk.
     void Finish(const JournalTotals& totals, bool stopped);
 
 private:
-    void WriteLine(const std::string& utf8);
+    void WriteLine(const std::string& sealed);
     FileHandle file_;
     std::wstring path_;
     ULONGLONG started_ = GetTickCount64();
 };
 
-// How many journals are kept; older ones go when a new run starts.
+// How many real runs not yet undone are kept, and how many other journals
+// (undos, previews, runs already undone) beside them.
 constexpr size_t kJournalsKept = 20;
 // The journal folder under the configuration directory; empty without one.
 std::wstring JournalFolder(const Text& configDirectory);
 
-// One line of a journal, split at its tabs.
-using JournalLine = std::vector<std::wstring>;
-// The lines of the journal at `path`, its byte-order mark dropped; nothing when it can't be read.
-std::optional<std::vector<JournalLine>> ReadJournal(const std::wstring& path);
-// Journal files in `folder`, newest first.
-std::vector<std::wstring> JournalsNewestFirst(const std::wstring& folder);
-// The newest journal of a real run that is not yet undone; empty when there is none.
-std::wstring NewestUndoableJournal(const std::wstring& folder);
-// Appends the line that marks the journal at `path` as undone.
+// What a journal's first and last lines say about it.
+struct JournalSummary {
+    enum class Format { Current, Earlier, Unreadable };
+    std::wstring path;
+    Format format = Format::Unreadable;
+    int64_t run = 0;  // the order the program keeps; 0 for an earlier format
+    bool preview = false, undo = false, undone = false;
+    // A real run not yet undone.
+    bool Undoable() const { return format != Format::Unreadable && !preview && !undo && !undone; }
+};
+JournalSummary SummaryOf(const std::wstring& path);
+
+// Journals in `folder`, newest first: by their run number, the earlier
+// format's after all of them.
+std::vector<JournalSummary> JournalsNewestFirst(const std::wstring& folder);
+// The newest journal of a real run that is not yet undone; nothing when there is none.
+std::optional<JournalSummary> NewestUndoableJournal(const std::wstring& folder);
+// Appends the line that marks the journal at `path` as undone, on a line of its own.
 void MarkUndone(const std::wstring& path, const std::wstring& undoJournal);
+
+// The changes a journal proves it made: those announced on proven lines up
+// to the first line that is not, without those the system then refused.
+// Read in blocks, last first, so memory stays small however long the run.
+class JournalChanges {
+public:
+    explicit JournalChanges(const std::wstring& path);
+    bool IsOpen() const { return static_cast<bool>(file_); }
+    int Count() const { return count_; }
+    // Visits each change, last first, until `visit` returns false.
+    void LastFirst(FunctionRef<bool(const JournalLine&)> visit) const;
+
+private:
+    void Scan();
+    FileHandle file_;
+    uint64_t begin_ = 0, end_ = 0;  // the proven lines after the first
+    int count_ = 0;
+};
+
+// All proven lines of the journal at `path`, up to the first that is not; nothing when it can't be read.
+std::optional<std::vector<JournalLine>> ReadJournal(const std::wstring& path);
 
 // Opens the journal at `path` in the user's text editor (the shell's "open").
 void OpenJournal(const std::wstring& path);

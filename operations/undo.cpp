@@ -2,6 +2,8 @@
 #include "operations/undo.h"
 
 #include <cwchar>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "app/config_store.h"
@@ -13,6 +15,8 @@
 namespace {
 
 constexpr char kUndoingCaption[] = "正在撤销....";
+constexpr char kNoIdentity[] = "the run recorded nothing that identifies the file";
+constexpr char kEarlierFormat[] = "written by an earlier version, whose lines cannot prove they are whole";
 
 // Attributes that can be given back; the folder and link bits are the system's own.
 constexpr DWORD kRestorableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -24,35 +28,57 @@ DWORD AttributesOf(const JournalLine& line) {
     return line.size() > 2 ? static_cast<DWORD>(std::wcstoul(line[2].c_str(), nullptr, 16)) & kRestorableAttributes : 0;
 }
 
-// The changes a journal announced, in order, without those the system then refused.
-std::vector<const JournalLine*> ChangesMade(const std::vector<JournalLine>& lines) {
-    std::vector<const JournalLine*> changes;
-    for (const JournalLine& line : lines) {
-        if (Is(line, journal_words::kNotDone)) {
-            if (!changes.empty()) changes.pop_back();
-        } else if (line.size() >= 2 &&
-                   (Is(line, journal_words::kMove) || Is(line, journal_words::kCreateFolder) ||
-                    Is(line, journal_words::kDeleteFile) || Is(line, journal_words::kRemoveFolder))) {
-            changes.push_back(&line);
-        }
-    }
-    return changes;
+// What a move line says identified the file it moved; unknown when it says nothing.
+FileIdentity IdentityOf(const JournalLine& move) {
+    FileIdentity identity;
+    if (move.size() < 4 || !move[3].starts_with(L"id ")) return identity;
+    wchar_t* rest = nullptr;
+    identity.volume = static_cast<DWORD>(std::wcstoul(move[3].c_str() + 3, &rest, 16));
+    if (rest && *rest == L'-') identity.index = std::wcstoull(rest + 1, nullptr, 16);
+    return identity;
 }
 
-// Reverses one change. The door refuses whatever would replace something or
-// is no longer there (a file moved or deleted since, a name taken since, a
-// folder that holds something now), and its journal says why.
-void Reverse(Disk& door, const JournalLine& change) {
+struct IgnoringCase {
+    bool operator()(const std::wstring& a, const std::wstring& b) const {
+        return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+               CSTR_LESS_THAN;
+    }
+};
+
+// Reverses the changes of one run, last first. The door refuses whatever
+// would replace something or is no longer there (a file moved or deleted
+// since, a name taken since, a folder that holds something now), and its
+// journal says why. A file moves back only when it is the very file the run
+// moved, or the empty file this undo just made again in its place (a last
+// pass deleted it after the move).
+class Reversal {
+public:
+    explicit Reversal(BatchDoor& door) : door_(door) {}
+    void Reverse(const JournalLine& change);
+
+private:
+    BatchDoor& door_;
+    std::set<std::wstring, IgnoringCase> madeAgain_;
+};
+
+void Reversal::Reverse(const JournalLine& change) {
     const std::wstring& path = change[1];
     DWORD attributes = 0;
     if (Is(change, journal_words::kMove)) {
-        if (change.size() >= 3) door.MoveFile(change[2], path);
+        if (change.size() < 3) return;
+        if (madeAgain_.erase(change[2])) {
+            door_.MoveFile(change[2], path);
+            return;
+        }
+        const FileIdentity identity = IdentityOf(change);
+        if (!identity.Known()) return door_.PassOver(change[2], kNoIdentity);
+        door_.MoveFile(change[2], path, identity);
     } else if (Is(change, journal_words::kCreateFolder)) {
-        door.RemoveFolder(path, attributes);
+        door_.RemoveFolder(path, attributes);
     } else if (Is(change, journal_words::kRemoveFolder)) {
-        door.CreateFolder(path, AttributesOf(change));
-    } else {
-        door.CreateEmptyFile(path, AttributesOf(change));
+        door_.CreateFolder(path, AttributesOf(change));
+    } else if (door_.CreateEmptyFile(path, AttributesOf(change)) == Outcome::Done) {
+        madeAgain_.insert(path);
     }
 }
 
@@ -61,37 +87,44 @@ std::wstring Folder() { return JournalFolder(ConfigDirectory); }
 }  // namespace
 
 void UndoLastBatch() {
-    const std::wstring journal = NewestUndoableJournal(Folder());
-    if (journal.empty()) return;
-    const auto lines = ReadJournal(journal);
-    if (!lines) return;
-    const std::vector<const JournalLine*> changes = ChangesMade(*lines);
-    BatchFrame frame(journal_words::kUndoCommand, kUndoCommand, journal);
+    const std::optional<JournalSummary> journal = NewestUndoableJournal(Folder());
+    if (!journal) return;
+    BatchFrame frame(journal_words::kUndoCommand, kUndoCommand, journal->path);
+    if (journal->format != JournalSummary::Format::Current) {
+        // Its lines can't prove they are whole, nor that no name forged them.
+        frame.Door().PassOver(journal->path, kEarlierFormat);
+        MarkUndone(journal->path, frame.JournalPath());
+        return;
+    }
+    const JournalChanges changes(journal->path);
     frame.SetBusyLayout(true);
     frame.SetCaption(kUndoingCaption);
-    const int total = static_cast<int>(changes.size());
+    const int total = changes.Count();
     int done = 0;
     // The bar is set at a reader's pace: under Wine each position repaints it, for more than a move costs.
     UpdatePace progressPace;
     // Last change first: a folder is emptied before it is removed, made before it is filled.
-    for (auto change = changes.rbegin(); change != changes.rend() && !frame.ShouldStop(); ++change) {
-        Reverse(frame.Door(), **change);
+    Reversal reversal(frame.Door());
+    changes.LastFirst([&](const JournalLine& change) {
+        if (frame.ShouldStop()) return false;
+        reversal.Reverse(change);
         if (progressPace.Offer()) frame.Step(done + 1, total);
         ++done;
         PumpMessagesAtPace();
-    }
+        return true;
+    });
     if (progressPace.TakeHeldBack()) frame.Step(done, total);
     frame.RestoreCaption();
     frame.SetBusyLayout(false);
     // A run stopped half-way is undone further by the next undo.
-    if (!frame.ShouldStop()) MarkUndone(journal, frame.JournalPath());
+    if (!frame.ShouldStop()) MarkUndone(journal->path, frame.JournalPath());
 }
 
-bool CanUndo() { return !NewestUndoableJournal(Folder()).empty(); }
+bool CanUndo() { return NewestUndoableJournal(Folder()).has_value(); }
 
 std::wstring NewestJournal() {
-    const std::vector<std::wstring> journals = JournalsNewestFirst(Folder());
-    return journals.empty() ? std::wstring() : journals.front();
+    const std::vector<JournalSummary> journals = JournalsNewestFirst(Folder());
+    return journals.empty() ? std::wstring() : journals.front().path;
 }
 
 void ShowNewestJournal() {

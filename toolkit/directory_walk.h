@@ -21,6 +21,9 @@ struct DirectoryEntry {
     std::wstring_view name;  // the exact long name
     DWORD attributes = 0;
     int64_t size = 0;
+    // A folder the batch that lists it must leave alone whatever its name:
+    // the program's own, which holds its settings and journals.
+    bool ownFolder = false;
 
     bool IsDirectory() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     // Junctions, symbolic links and mount points: they may lead out of the
@@ -28,9 +31,9 @@ struct DirectoryEntry {
     // the door that moves and deletes tells those apart by handle.
     bool IsLink() const { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
     // True when the name can be joined into a path that the path calls read
-    // as this very entry: no forbidden character, no last dot or space,
-    // which the path calls would trim into another name.
-    bool Joinable() const { return !EndsInDotOrSpace(name) && !HoldsForbiddenCharacter(name); }
+    // as this very entry (no forbidden character, no last dot or space,
+    // which the path calls would trim into another name) and acted on.
+    bool Joinable() const { return !ownFolder && !EndsInDotOrSpace(name) && !HoldsForbiddenCharacter(name); }
     // The name as an exact code page 936 text of a joinable name; false when
     // there is none.
     bool AddressableName(Text& name) const;

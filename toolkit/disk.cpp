@@ -45,6 +45,14 @@ std::wstring FinalPath(HANDLE handle) {
     }
 }
 
+// Unknown (all zero) when the system won't say.
+FileIdentity IdentityOf(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information)) return {};
+    return {information.dwVolumeSerialNumber,
+            (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
 class FileSystem final : public Disk {
 public:
     ListingEnd List(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) override {
@@ -52,7 +60,8 @@ public:
     }
     DWORD Attributes(const std::wstring& path) override { return GetFileAttributesW(path.c_str()); }
 
-    Outcome MoveFile(const std::wstring& from, const std::wstring& to) override;
+    Outcome Move(const std::wstring& from, const std::wstring& to, const FileIdentity& expected,
+                 BeforeMove beforeMove) override;
     Outcome CreateFolder(const std::wstring& path, DWORD attributes) override;
     Outcome CreateEmptyFile(const std::wstring& path, DWORD attributes) override;
     Outcome DeleteEmptyFile(const std::wstring& path, DWORD& attributes) override;
@@ -109,10 +118,15 @@ const std::wstring& FileSystem::FolderFinalPath(const std::wstring& folder) {
     return folderFinal_;
 }
 
-Outcome FileSystem::MoveFile(const std::wstring& from, const std::wstring& to) {
+Outcome FileSystem::Move(const std::wstring& from, const std::wstring& to, const FileIdentity& expected,
+                         BeforeMove beforeMove) {
     if (EndsInDotOrSpace(LastName(to))) return Outcome::LookAlike;
     FileHandle file;
     if (const Outcome opened = OpenToMove(from, file); opened != Outcome::Done) return opened;
+    // Asked of the handle that moves: the file checked is the file moved.
+    const FileIdentity identity = IdentityOf(file.get());
+    if (expected.Known() && identity != expected) return Outcome::NotTheFile;
+    beforeMove(identity);
     // Renamed through the handle that was checked: nothing can slip in between.
     std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
     auto* const rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
@@ -188,9 +202,11 @@ FileSystem fileSystem;
 
 }  // namespace
 
-Outcome ProbeMove(const std::wstring& path) {
+Outcome ProbeMove(const std::wstring& path, FileIdentity& identity) {
     FileHandle file;
-    return fileSystem.OpenToMove(path, file);
+    const Outcome opened = fileSystem.OpenToMove(path, file);
+    if (opened == Outcome::Done) identity = IdentityOf(file.get());
+    return opened;
 }
 
 Outcome ProbeDeleteEmpty(const std::wstring& path, DWORD& attributes) {
@@ -198,13 +214,14 @@ Outcome ProbeDeleteEmpty(const std::wstring& path, DWORD& attributes) {
     return fileSystem.OpenEmptyFile(path, file, attributes);
 }
 
-Outcome NameFault(std::wstring_view name) {
-    if (HoldsForbiddenCharacter(name)) return Outcome::ForbiddenName;
-    return EndsInDotOrSpace(name) ? Outcome::LookAlike : Outcome::Done;
+Outcome NameFault(const DirectoryEntry& entry) {
+    if (entry.ownFolder) return Outcome::OwnFolder;
+    if (HoldsForbiddenCharacter(entry.name)) return Outcome::ForbiddenName;
+    return EndsInDotOrSpace(entry.name) ? Outcome::LookAlike : Outcome::Done;
 }
 
 void PassOverUnaddressable(Disk& disk, const std::wstring& directory, const DirectoryEntry& entry) {
-    const Outcome fault = NameFault(entry.name);
+    const Outcome fault = NameFault(entry);
     disk.PassOver(directory + std::wstring(entry.name), fault == Outcome::Done ? Outcome::NoExactName : fault);
 }
 
@@ -234,6 +251,10 @@ const char* OutcomeWords(Outcome outcome) {
             return "the name cannot be held in code page 936";
         case Outcome::ForbiddenName:
             return "a name Windows cannot hold";
+        case Outcome::NotTheFile:
+            return "not the file the run moved";
+        case Outcome::OwnFolder:
+            return "the program's own folder";
         case Outcome::InvalidName:
             return "the new name is not a valid file name";
         case Outcome::OutsideRow:

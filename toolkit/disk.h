@@ -3,10 +3,12 @@
 // changes they make, each guarded by the safety rules in one place.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "toolkit/directory_walk.h"
+#include "toolkit/function_ref.h"
 
 // Why a change was not made (or `Done` when it was).
 enum class Outcome {
@@ -21,10 +23,24 @@ enum class Outcome {
     NotAFolder,     // a folder on the way is a file
     NoExactName,    // code page 936 can't hold the name: any other form would name another file
     ForbiddenName,  // a name no Windows name may be (a Linux name holding "\\" or a line feed)
+    NotTheFile,     // another file than the one expected has the name now
+    OwnFolder,      // the program's own folder: its settings and journals are never batch material
     InvalidName,    // the new name is no valid file name
     OutsideRow,     // a category that leads outside the row
     Failed,         // any other refusal of the system
 };
+
+// What identifies a file on its volume whatever its name: the volume's
+// serial number and the file's index, both kept by a rename or a move.
+struct FileIdentity {
+    DWORD volume = 0;
+    uint64_t index = 0;
+    bool Known() const { return volume != 0 || index != 0; }
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// Told the identity of the file about to move, once every check has passed.
+using BeforeMove = FunctionRef<void(const FileIdentity&)>;
 
 class Disk {
 public:
@@ -38,8 +54,14 @@ public:
     virtual bool IsReal() const { return true; }
 
     // Changes. `attributes` receives what the deleted or removed entry carried.
-    // Moves the file `from` to `to`; never replaces anything, never moves through a link.
-    virtual Outcome MoveFile(const std::wstring& from, const std::wstring& to) = 0;
+    // Moves the file `from` to `to`; never replaces anything, never moves
+    // through a link. When `expected` is known, only that very file moves.
+    Outcome MoveFile(const std::wstring& from, const std::wstring& to, const FileIdentity& expected = {}) {
+        return Move(from, to, expected, [](const FileIdentity&) {});
+    }
+    // MoveFile, telling `beforeMove` the file's identity right before the act.
+    virtual Outcome Move(const std::wstring& from, const std::wstring& to, const FileIdentity& expected,
+                         BeforeMove beforeMove) = 0;
     // Creates the one folder `path`, whose parent exists, with `attributes` (0: as the system makes it).
     virtual Outcome CreateFolder(const std::wstring& path, DWORD attributes) = 0;
     // Creates the empty file `path` with `attributes`, only where nothing has that name.
@@ -54,16 +76,16 @@ public:
     virtual void PassOver(const std::wstring& /*path*/, Outcome /*why*/) {}
 };
 
-// Why a walk must not join `name` into a path: a forbidden character or a
-// look-alike; Done when it may.
-Outcome NameFault(std::wstring_view name);
+// Why a walk must not join `entry`'s name into a path and act on it: the
+// program's own folder, a forbidden character or a look-alike; Done when it may.
+Outcome NameFault(const DirectoryEntry& entry);
 // Reports an entry whose name can't be acted on: forbidden, a look-alike or no exact form.
 void PassOverUnaddressable(Disk& disk, const std::wstring& directory, const DirectoryEntry& entry);
 
 // What the file system would answer to moving the file `path` away or to
 // deleting it while empty, asked without changing anything: the same checks
 // as the change itself, up to the act.
-Outcome ProbeMove(const std::wstring& path);
+Outcome ProbeMove(const std::wstring& path, FileIdentity& identity);
 Outcome ProbeDeleteEmpty(const std::wstring& path, DWORD& attributes);
 
 // The file system itself.

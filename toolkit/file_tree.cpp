@@ -47,7 +47,7 @@ bool DeleteDirectoryTree(Disk& disk, const std::wstring& directory, const StopCh
             disk.PassOver(path, Outcome::Link);
             return true;
         }
-        if (const Outcome fault = NameFault(entry.name); fault != Outcome::Done) {
+        if (const Outcome fault = NameFault(entry); fault != Outcome::Done) {
             disk.PassOver(path, fault);
             return true;
         }
@@ -135,7 +135,7 @@ int TreeSurvey::Walk(const std::wstring& directory, const StopCheck& stop) {
             measured = false;
         else
             total += size;
-        folder.subdirectories.push_back({std::wstring(entry.name), entry.attributes, inner});
+        folder.subdirectories.push_back({std::wstring(entry.name), entry.attributes, entry.ownFolder, inner});
         return true;
     });
     folder.size = measured && end == ListingEnd::Complete ? total : -1;
@@ -156,7 +156,7 @@ int TreeSurvey::Append(const Folder& folder, const Text& base, const std::wstrin
     for (const Subdirectory& subdirectory : folder.subdirectories) {
         // A tree of a million folders takes a while to list even from memory.
         PumpMessagesAtPace();
-        const DirectoryEntry entry{subdirectory.name, subdirectory.attributes};
+        const DirectoryEntry entry{subdirectory.name, subdirectory.attributes, 0, subdirectory.ownFolder};
         Text name;
         if (entry.IsLink()) {
             disk_.PassOver(wideBase + subdirectory.name, Outcome::Link);

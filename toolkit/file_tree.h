@@ -47,6 +47,7 @@ private:
     struct Subdirectory {
         std::wstring name;
         DWORD attributes;
+        bool ownFolder;
         int folder;  // where the walk entered it, or -1
     };
     struct Folder {

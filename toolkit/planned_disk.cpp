@@ -87,9 +87,10 @@ void PlannedDisk::Plan(const std::wstring& path, Planned entry) {
     planned_[key] = std::move(entry);
 }
 
-void PlannedDisk::PlanGone(const std::wstring& path) { planned_[Key(path)] = Planned{false, 0, 0, path}; }
+void PlannedDisk::PlanGone(const std::wstring& path) { planned_[Key(path)] = Planned{false, 0, 0, path, {}}; }
 
-Outcome PlannedDisk::MoveFile(const std::wstring& from, const std::wstring& to) {
+Outcome PlannedDisk::Move(const std::wstring& from, const std::wstring& to, const FileIdentity& expected,
+                          BeforeMove beforeMove) {
     if (EndsInDotOrSpace(LastName(to))) return Outcome::LookAlike;
     Planned moving;
     if (const Planned* const planned = Find(from)) {
@@ -97,12 +98,15 @@ Outcome PlannedDisk::MoveFile(const std::wstring& from, const std::wstring& to) 
         moving = *planned;
     } else {
         if (PlannedGone(from)) return Outcome::Gone;
-        if (const Outcome probed = ProbeMove(from); probed != Outcome::Done) return probed;
+        if (const Outcome probed = ProbeMove(from, moving.identity); probed != Outcome::Done) return probed;
         WIN32_FILE_ATTRIBUTE_DATA data{};
         if (!GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &data)) return Outcome::Gone;
         moving.attributes = data.dwFileAttributes;
         moving.size = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
     }
+    if (expected.Known() && moving.identity != expected) return Outcome::NotTheFile;
+    // Told before the new name is tried, as the file system's own move does.
+    beforeMove(moving.identity);
     if (const Outcome room = RoomFor(to); room != Outcome::Done) return room;
     PlanGone(from);
     moving.present = true;
@@ -113,14 +117,14 @@ Outcome PlannedDisk::MoveFile(const std::wstring& from, const std::wstring& to) 
 Outcome PlannedDisk::CreateFolder(const std::wstring& path, DWORD attributes) {
     if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
     if (const Outcome room = RoomFor(path); room != Outcome::Done) return room;
-    Plan(path, Planned{true, FILE_ATTRIBUTE_DIRECTORY | attributes, 0, {}});
+    Plan(path, Planned{true, FILE_ATTRIBUTE_DIRECTORY | attributes, 0, {}, {}});
     return Outcome::Done;
 }
 
 Outcome PlannedDisk::CreateEmptyFile(const std::wstring& path, DWORD attributes) {
     if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
     if (const Outcome room = RoomFor(path); room != Outcome::Done) return room;
-    Plan(path, Planned{true, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, 0, {}});
+    Plan(path, Planned{true, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, 0, {}, {}});
     return Outcome::Done;
 }
 

@@ -17,7 +17,8 @@ public:
 
     // Each change is refused for the reasons the file system would give, in
     // the same order, and otherwise only planned.
-    Outcome MoveFile(const std::wstring& from, const std::wstring& to) override;
+    Outcome Move(const std::wstring& from, const std::wstring& to, const FileIdentity& expected,
+                 BeforeMove beforeMove) override;
     Outcome CreateFolder(const std::wstring& path, DWORD attributes) override;
     Outcome CreateEmptyFile(const std::wstring& path, DWORD attributes) override;
     Outcome DeleteEmptyFile(const std::wstring& path, DWORD& attributes) override;
@@ -29,7 +30,8 @@ private:
         bool present = false;
         DWORD attributes = 0;
         int64_t size = 0;
-        std::wstring path;  // as it was written, letter case kept
+        std::wstring path;
+        FileIdentity identity;  // of a file already on disk  // as it was written, letter case kept
     };
     // Names compare as the file system compares them: letter case ignored.
     static std::wstring Key(const std::wstring& path);

@@ -236,6 +236,12 @@ TEST_P(HostileNameTest, NothingSuchANameLeadsToIsTouched) {
     EXPECT_TRUE(lineFeed.Exists());
     EXPECT_TRUE(tabbedFolder.Exists());
     EXPECT_NE(Status(0), kRemoved);
+    const std::wstring journal = NewestJournal();
+    size_t refusedNames = 0;
+    for (const JournalLine& line : LinesOf(journal, "passed over"))
+        refusedNames += std::count(line.begin(), line.end(), L"a name Windows cannot hold");
+    // Every walk says so of the two folders at least; those that list files, of the files too.
+    EXPECT_GE(refusedNames, GetParam() == IDM_REMOVE_EMPTY ? 2u : 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, HostileNameTest, testing::Values(IDM_RENAME, IDM_CLASSIFY, IDM_REMOVE_EMPTY),

@@ -146,10 +146,12 @@ TEST_F(UndoRunTest, JournalNamesWhatWasPassedOverAndTheStatusCellAgrees) {
     EXPECT_GE(passed, 1);
     EXPECT_EQ(CellText(0, 2), std::to_string(changed) + " (跳过 " + std::to_string(passed) + ")");
     const JournalLine first = Lines(journal).front();
-    ASSERT_GE(first.size(), 5u);
-    EXPECT_EQ(first[1], L"rename");
-    EXPECT_EQ(first[2], L"\u904d\u5386\u5f00\u59cb\u66f4\u540d");
-    EXPECT_EQ(first[4], L"rows 1");
+    ASSERT_GE(first.size(), 7u);
+    EXPECT_EQ(first[1], L"journal 2");
+    EXPECT_TRUE(first[2].starts_with(L"run "));
+    EXPECT_EQ(first[3], L"rename");
+    EXPECT_EQ(first[4], L"\u904d\u5386\u5f00\u59cb\u66f4\u540d");
+    EXPECT_EQ(first[6], L"rows 1");
 }
 
 // What a process ended half-way leaves: the lines written so far, the last
@@ -166,21 +168,19 @@ TEST_F(UndoRunTest, ARunCutShortIsUndoneJustTheSame) {
         ASSERT_TRUE(lines);
         std::string cut = "\xEF\xBB\xBF";
         for (const JournalLine& line : *lines) {
-            if (line.empty() || line[0] == L"total" || line[0].empty()) continue;
-            std::string joined;
-            for (const std::wstring& field : line) {
-                if (!joined.empty()) joined.push_back('\t');
-                joined.append(ToUtf8(field));
-            }
-            cut += joined + "\r\n";
+            if (line.empty() || line[0] == L"total") continue;
+            LineBuilder builder;
+            for (const std::wstring& field : line) builder.Text(field);
+            cut += builder.Sealed();
         }
-        cut += "move\t" + ToUtf8(ToWideString(root_ / "d\\never.txt")) + "\t" +
-               ToUtf8(ToWideString(root_ / "d\\d9.txt")) + "\r\n";
-        const HANDLE file = CreateFileW(journal.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, cut.data(), static_cast<DWORD>(cut.size()), &written, nullptr);
-        CloseHandle(file);
+        // Announced, with the identity of a file, and then the process was gone.
+        cut += LineBuilder()
+                   .Word("move")
+                   .Text(ToWideString(root_ / "d\\never.txt"))
+                   .Text(ToWideString(root_ / "d\\d9.txt"))
+                   .Word("id 00000001-0000000000000001")
+                   .Sealed();
+        WriteBytes(journal, cut);
     }
     EXPECT_TRUE(LinesOf(journal, "total").empty());
     Undo();

@@ -2,6 +2,7 @@
 #include "tests/support/journal_tools.h"
 
 #include "tests/support/disk_tools.h"
+#include "toolkit/handle.h"
 
 namespace {
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY;
@@ -36,4 +37,10 @@ std::vector<Refusal> RefusalsIn(const std::wstring& journal) {
         if (lines[i].size() >= 2 && lines[i][0] == L"not done") refusals.push_back({lines[i - 1], lines[i][1]});
     }
     return refusals;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    const FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD written = 0;
+    if (file) WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }

@@ -28,3 +28,6 @@ struct Refusal {
     std::wstring reason;
 };
 std::vector<Refusal> RefusalsIn(const std::wstring& journal);
+
+// Writes `bytes` as the whole file at `path`.
+void WriteBytes(const std::wstring& path, const std::string& bytes);

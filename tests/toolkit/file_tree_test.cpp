@@ -159,7 +159,9 @@ public:
         return folders_.contains(path) ? FILE_ATTRIBUTE_DIRECTORY : INVALID_FILE_ATTRIBUTES;
     }
     bool IsReal() const override { return false; }
-    Outcome MoveFile(const std::wstring&, const std::wstring&) override { return Outcome::Failed; }
+    Outcome Move(const std::wstring&, const std::wstring&, const FileIdentity&, BeforeMove) override {
+        return Outcome::Failed;
+    }
     Outcome CreateFolder(const std::wstring&, DWORD) override { return Outcome::Failed; }
     Outcome CreateEmptyFile(const std::wstring&, DWORD) override { return Outcome::Failed; }
     Outcome DeleteEmptyFile(const std::wstring&, DWORD&) override { return Outcome::Failed; }
