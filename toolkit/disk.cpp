@@ -1,6 +1,8 @@
 // The file system itself, behind the door every batch change passes.
 #include "toolkit/disk.h"
 
+#include <winternl.h>
+
 #include <vector>
 
 #include "toolkit/handle.h"
@@ -33,24 +35,58 @@ Outcome FailureOf(DWORD error) {
     }
 }
 
+// The name the object manager gives `handle` ("\\??\\C:\\..."), as "\\\\?\\C:\\...";
+// empty when it gives another form.
+std::wstring ObjectPath(HANDLE handle) {
+    using Query = LONG(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    constexpr int kObjectNameInformation = 1;
+    static const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject")));
+    // Room for the longest path the system holds.
+    std::vector<char> buffer(sizeof(UNICODE_STRING) + 65536 + sizeof(wchar_t));
+    ULONG length = 0;
+    if (!query || query(handle, kObjectNameInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &length) < 0)
+        return {};
+    const auto* const name = reinterpret_cast<const UNICODE_STRING*>(buffer.data());
+    const std::wstring_view path(name->Buffer, name->Length / sizeof(wchar_t));
+    if (!path.starts_with(L"\\??\\")) return {};
+    return L"\\\\?\\" + std::wstring(path.substr(4));
+}
+
 // The path the system resolves `handle` to; empty when it won't say.
 std::wstring FinalPath(HANDLE handle) {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD length =
             GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
-        if (length == 0) return {};
-        if (length < buffer.size()) return std::wstring(buffer.data(), length);
+        if (length > 0 && length < buffer.size()) return std::wstring(buffer.data(), length);
+        // Windows answers a short buffer with the length it needs. Wine 8
+        // fails with ERROR_MORE_DATA for any path beyond MAX_PATH, whatever
+        // the buffer; the object manager still names the file there.
+        if (length == 0) return GetLastError() == ERROR_MORE_DATA ? ObjectPath(handle) : std::wstring();
         buffer.resize(length + 1);
     }
 }
 
-// Unknown (all zero) when the system won't say.
-FileIdentity IdentityOf(HANDLE handle) {
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(handle, &information)) return {};
-    return {information.dwVolumeSerialNumber,
-            (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+// The file's index on its volume; 0 when the system won't say. Asked of
+// the native call: the Win32 calls that give it also ask the volume's serial
+// number, which under Wine costs a round trip to its mount manager (some
+// 400 us, as much as the move itself) for every file.
+uint64_t FileIndexOf(HANDLE handle) {
+    using Query = LONG(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, ULONG);
+    constexpr ULONG kFileInternalInformation = 6;
+    static const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+    IO_STATUS_BLOCK status{};
+    LARGE_INTEGER index{};
+    if (!query || query(handle, &status, &index, sizeof index, kFileInternalInformation) < 0) return 0;
+    return static_cast<uint64_t>(index.QuadPart);
+}
+
+// The serial number of the volume that holds the folder `handle`; 0 when the system won't say.
+DWORD VolumeSerialOf(HANDLE handle) {
+    DWORD serial = 0;
+    return GetVolumeInformationByHandleW(handle, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) ? serial : 0;
 }
 
 class FileSystem final : public Disk {
@@ -69,6 +105,11 @@ public:
 
     // Opens the file `path` itself, never what a link leads to.
     Outcome OpenEntry(const std::wstring& path, DWORD access, DWORD share, FileHandle& handle);
+    // The identity of the file `path`, open as `handle`, whose folder the open asked about.
+    FileIdentity Identity(const std::wstring& path, HANDLE handle) {
+        const uint64_t index = FileIndexOf(handle);
+        return index ? FileIdentity{FolderVolume(ParentOf(path)), index} : FileIdentity{};
+    }
     Outcome OpenToMove(const std::wstring& path, FileHandle& handle) {
         return OpenEntry(path, DELETE | SYNCHRONIZE | FILE_READ_ATTRIBUTES, kShareAll, handle);
     }
@@ -77,10 +118,16 @@ public:
 
 private:
     bool IsEntryItself(HANDLE handle, const std::wstring& path);
+    // Where the folder resolves, and the serial number of its volume, which its files share.
     const std::wstring& FolderFinalPath(const std::wstring& folder);
+    DWORD FolderVolume(const std::wstring& folder) {
+        FolderFinalPath(folder);
+        return folderVolume_;
+    }
 
     // The last folder asked for and where it resolves: the files of a walk come folder by folder.
     std::wstring folder_, folderFinal_;
+    DWORD folderVolume_ = 0;
 };
 
 Outcome FileSystem::OpenEntry(const std::wstring& path, DWORD access, DWORD share, FileHandle& handle) {
@@ -112,6 +159,7 @@ const std::wstring& FileSystem::FolderFinalPath(const std::wstring& folder) {
     const FileHandle handle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     folderFinal_ = handle ? FinalPath(handle.get()) : std::wstring();
+    folderVolume_ = handle ? VolumeSerialOf(handle.get()) : 0;
     // A root resolves with its backslash ("\\?\C:\"); the names beneath it add their own.
     if (!folderFinal_.empty() && folderFinal_.back() == L'\\') folderFinal_.pop_back();
     folder_ = handle ? folder : std::wstring();
@@ -124,7 +172,7 @@ Outcome FileSystem::Move(const std::wstring& from, const std::wstring& to, const
     FileHandle file;
     if (const Outcome opened = OpenToMove(from, file); opened != Outcome::Done) return opened;
     // Asked of the handle that moves: the file checked is the file moved.
-    const FileIdentity identity = IdentityOf(file.get());
+    const FileIdentity identity = Identity(from, file.get());
     if (expected.Known() && identity != expected) return Outcome::NotTheFile;
     beforeMove(identity);
     // Renamed through the handle that was checked: nothing can slip in between.
@@ -205,7 +253,7 @@ FileSystem fileSystem;
 Outcome ProbeMove(const std::wstring& path, FileIdentity& identity) {
     FileHandle file;
     const Outcome opened = fileSystem.OpenToMove(path, file);
-    if (opened == Outcome::Done) identity = IdentityOf(file.get());
+    if (opened == Outcome::Done) identity = fileSystem.Identity(path, file.get());
     return opened;
 }
 

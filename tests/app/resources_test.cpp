@@ -261,4 +261,8 @@ TEST_F(ProgramManifestTest, IsDpiUnawareSoTheSystemScalesTheFixedLayoutWhole) {
     EXPECT_EQ(Setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"), L"unaware");
 }
 
+TEST_F(ProgramManifestTest, DeclaresLongPaths) {
+    EXPECT_EQ(Setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"longPathAware"), L"true");
+}
+
 }  // namespace
