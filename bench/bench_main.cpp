@@ -202,6 +202,9 @@ bool HasFiles(const char* workload, const std::wstring& directory, std::vector<s
     std::sort(expected.begin(), expected.end());
     if (found == expected) return true;
     std::fprintf(stderr, "%s: %zu files are not the %zu expected\n", workload, found.size(), expected.size());
+    const auto [one, other] = std::mismatch(found.begin(), found.end(), expected.begin(), expected.end());
+    if (one != found.end() && other != expected.end())
+        std::fprintf(stderr, "  first difference: %ls found, %ls expected\n", one->c_str(), other->c_str());
     return false;
 }
 

@@ -113,13 +113,14 @@ void ForEachLineLastFirst(HANDLE file, uint64_t begin, uint64_t end, FunctionRef
         }
         size_t lineEnd = pending.size();  // just past a line's CR LF
         for (;;) {
-            if (lineEnd < 2) {
-                pending.clear();
-                break;
-            }
+            // The line feed before this line's CR LF; a block may end between a CR and its LF.
             const size_t feed = lineEnd >= 3 ? pending.rfind('\n', lineEnd - 3) : std::string::npos;
             if (feed == std::string::npos && at > begin) {
                 pending.resize(lineEnd);
+                break;
+            }
+            if (lineEnd < 2) {
+                pending.clear();
                 break;
             }
             const size_t start = feed == std::string::npos ? 0 : feed + 1;
