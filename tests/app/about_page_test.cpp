@@ -26,6 +26,8 @@ TEST(AboutPageTest, IsTheBuiltPageBesideTheProgram) {
     EXPECT_TRUE(FileExists(BuiltProgramPath()));
     const std::string content = ReadFileBytes(page);
     EXPECT_NE(content.find("<meta charset=\"utf-8\">"), std::string::npos);
+    // In Chinese, the language of the program's menus.
+    EXPECT_NE(content.find("<html lang=\"zh-CN\">"), std::string::npos);
     EXPECT_NE(content.find("<h1>Sorvane " SORVANE_VERSION "</h1>"), std::string::npos);
 }
 
