@@ -74,6 +74,8 @@ DWORD PlannedDisk::Attributes(const std::wstring& path) {
     return resolved.to == Resolved::Below ? real_.Attributes(path) : INVALID_FILE_ATTRIBUTES;
 }
 
+// The whole folder is gathered before the first visit, as the file system's
+// listing is: what a visit plans can't change what the listing yields.
 ListingEnd PlannedDisk::List(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) {
     const std::wstring own = WithoutBackslash(directory);
     const Resolved resolved = Resolve(own);
@@ -81,23 +83,15 @@ ListingEnd PlannedDisk::List(const std::wstring& directory, std::wstring_view pa
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return ListingEnd::Unreadable;
     // What the plan brings in, in name order.
-    std::vector<const Planned*> arrivals;
+    std::vector<Planned> arrivals;
     const auto folder = folders_.find(own);
     if (folder != folders_.end())
         for (const auto& [key, variants] : folder->second)
             for (const Planned& entry : variants)
-                if (entry.present && Matches(entry.name, pattern)) arrivals.push_back(&entry);
-    size_t next = 0;
-    // Visits the arrivals that come before `name` (all that are left when
-    // there is none); false once a visit says stop.
-    const auto arriveBefore = [&](const std::wstring_view* name) {
-        for (; next < arrivals.size() && (!name || CompareNames(arrivals[next]->name, *name) < 0); ++next)
-            if (!visit(
-                    DirectoryEntry{arrivals[next]->name, arrivals[next]->facts.attributes, arrivals[next]->facts.size}))
-                return false;
-        return true;
-    };
-    bool stopped = false;
+                if (entry.present && Matches(entry.name, pattern)) arrivals.push_back(entry);
+    // Merged into what the disk below lists, which comes in the same order.
+    std::vector<Planned> listed;
+    auto next = arrivals.begin();
     ListingEnd end = real_.List(directory, pattern, [&](const DirectoryEntry& entry) {
         // An entry the plan changed is as the plan leaves it: gone, or among the arrivals.
         if (folder != folders_.end()) {
@@ -107,13 +101,16 @@ ListingEnd PlannedDisk::List(const std::wstring& directory, std::wstring_view pa
                             [&](const Planned& planned) { return planned.name == entry.name; }))
                 return true;
         }
-        stopped = !arriveBefore(&entry.name) || !visit(entry);
-        return !stopped;
+        for (; next != arrivals.end() && CompareNames(next->name, entry.name) < 0; ++next) listed.push_back(*next);
+        listed.push_back({std::wstring(entry.name), true, {entry.attributes, entry.size}});
+        return true;
     });
-    if (stopped) return ListingEnd::Stopped;
+    listed.insert(listed.end(), next, arrivals.end());
     // A folder the plan creates can't be listed on disk, and has nothing else in it.
     if (end == ListingEnd::Unreadable && resolved.to == Resolved::InPlan) end = ListingEnd::Complete;
-    return arriveBefore(nullptr) ? end : ListingEnd::Stopped;
+    for (const Planned& entry : listed)
+        if (!visit(DirectoryEntry{entry.name, entry.facts.attributes, entry.facts.size})) return ListingEnd::Stopped;
+    return end;
 }
 
 std::wstring PlannedDisk::PathOf(const std::wstring& path, const Resolved& resolved) {

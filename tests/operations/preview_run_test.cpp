@@ -104,17 +104,12 @@ const PreviewCase kCases[] = {
      IDM_CLASSIFY,
      false,
      [](const TempDir& root) {
-         root.MakeFile("photos\\a.jpg", "a");
-         root.MakeFile("photos\\b.txt", "b");
-         root.MakeFile("photos\\zero.bin");
-         root.MakeFile("photos\\c.pdf", "c");
+         for (const char* file :
+              {"photos\\a.jpg", "photos\\b.txt", "photos\\c.pdf", "docs\\d.pdf", "docs\\e.jpg", "docs\\old\\g.txt"})
+             root.MakeFile(file, file);
+         for (const char* zero : {"photos\\zero.bin", "photos\\sub\\z.bin", "photos\\sub\\y.bin", "docs\\f.bin"})
+             root.MakeFile(zero);
          root.MakeDirectory("photos\\empty");
-         root.MakeFile("photos\\sub\\z.bin");
-         root.MakeFile("photos\\sub\\y.bin");
-         root.MakeFile("docs\\d.pdf", "d");
-         root.MakeFile("docs\\e.jpg", "e");
-         root.MakeFile("docs\\f.bin");
-         root.MakeFile("docs\\old\\g.txt", "g");
      },
      {"photos", "docs"}},
     // "TXT" is the folder "txt" the first move created.
