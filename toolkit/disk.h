@@ -81,7 +81,10 @@ void PassOverUnaddressable(Disk& disk, const std::wstring& directory, const Dire
 Outcome NameRule(std::wstring_view path);
 // The entry a change acts on, from its attributes: gone, a link, or none of those.
 Outcome EntryRule(DWORD attributes);
-// A new entry at a path, from the attributes there and of the folder that is to hold it.
+// A new entry at a path, from the attributes there and of the folder that is
+// to hold it. The file system's own changes leave this to the system, in the
+// one call that acts (a check before it would leave a gap); this is what
+// that call answers, for a plan.
 Outcome RoomRule(DWORD taken, DWORD folder);
 // A file deleted only while empty, from its size.
 Outcome EmptyFileRule(int64_t size);
