@@ -56,19 +56,26 @@ int CompareNames(std::wstring_view a, std::wstring_view b) {
     return plain < 0 ? -1 : plain > 0 ? 1 : 0;
 }
 
+void SortedListing::Add(std::wstring_view name, DWORD attributes, int64_t size) {
+    entries_.push_back({names_.size(), name.size(), attributes, size});
+    names_.append(name);
+}
+
+ListingEnd SortedListing::Visit(EntryVisitor visit, ListingEnd end) {
+    const auto nameOf = [&](const Gathered& entry) {
+        return std::wstring_view(names_).substr(entry.offset, entry.length);
+    };
+    std::sort(entries_.begin(), entries_.end(),
+              [&](const Gathered& a, const Gathered& b) { return CompareNames(nameOf(a), nameOf(b)) < 0; });
+    for (const Gathered& entry : entries_)
+        if (!visit(DirectoryEntry{nameOf(entry), entry.attributes, entry.size})) return ListingEnd::Stopped;
+    return end;
+}
+
 namespace {
 
-// One entry gathered from a search: its name lies in the listing's one buffer of names.
-struct Gathered {
-    size_t offset;
-    size_t length;
-    DWORD attributes;
-    int64_t size;
-};
-
 // Every entry of one search, "." and ".." left out; how the search ended.
-ListingEnd Gather(const std::wstring& directory, std::wstring_view pattern, std::wstring& names,
-                  std::vector<Gathered>& entries) {
+ListingEnd Gather(const std::wstring& directory, std::wstring_view pattern, SortedListing& listing) {
     WIN32_FIND_DATAW data;
     const FindHandle find(FindFirstFileW((directory + std::wstring(pattern)).c_str(), &data));
     if (!find) {
@@ -76,10 +83,7 @@ ListingEnd Gather(const std::wstring& directory, std::wstring_view pattern, std:
         return GetLastError() == ERROR_FILE_NOT_FOUND ? ListingEnd::Complete : ListingEnd::Unreadable;
     }
     do {
-        if (IsDotName(data.cFileName)) continue;
-        const size_t length = wcslen(data.cFileName);
-        entries.push_back({names.size(), length, data.dwFileAttributes, FileSize(data)});
-        names.append(data.cFileName, length);
+        if (!IsDotName(data.cFileName)) listing.Add(data.cFileName, data.dwFileAttributes, FileSize(data));
     } while (FindNextFileW(find.get(), &data));
     // Any other error than "no more files" cut the listing short.
     return GetLastError() == ERROR_NO_MORE_FILES ? ListingEnd::Complete : ListingEnd::Unreadable;
@@ -89,19 +93,12 @@ ListingEnd Gather(const std::wstring& directory, std::wstring_view pattern, std:
 
 // The whole folder is read before the first visit: the order can only be
 // known then, and no change a visit makes can alter what the search yields.
+// (Wine sorts a folder much as NTFS does; FAT32, exFAT and shares don't.)
+// A search cut short still hands over what it found.
 ListingEnd ListDirectory(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) {
-    std::wstring names;
-    std::vector<Gathered> entries;
-    const ListingEnd end = Gather(directory, pattern, names, entries);
-    const auto nameOf = [&](const Gathered& entry) {
-        return std::wstring_view(names).substr(entry.offset, entry.length);
-    };
-    std::sort(entries.begin(), entries.end(),
-              [&](const Gathered& a, const Gathered& b) { return CompareNames(nameOf(a), nameOf(b)) < 0; });
-    for (const Gathered& entry : entries)
-        if (!visit(DirectoryEntry{nameOf(entry), entry.attributes, entry.size})) return ListingEnd::Stopped;
-    // A search cut short still hands over what it found.
-    return end;
+    SortedListing listing;
+    const ListingEnd end = Gather(directory, pattern, listing);
+    return listing.Visit(visit, end);
 }
 
 std::wstring_view LastName(std::wstring_view path) {

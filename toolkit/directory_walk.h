@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/function_ref.h"
 #include "toolkit/text.h"
@@ -54,6 +55,27 @@ inline bool SameName(std::wstring_view a, std::wstring_view b) { return CompareI
 // names compared with letters upper-cased, code unit by code unit; names
 // equal so (two Linux names under Wine) by their plain code units.
 int CompareNames(std::wstring_view a, std::wstring_view b);
+
+// A folder's entries, gathered in whatever order they come, handed over in
+// NTFS's order: every listing passes through one. Their names lie one after
+// another in one buffer, so gathering costs no allocation per entry.
+class SortedListing {
+public:
+    void Add(std::wstring_view name, DWORD attributes, int64_t size);
+    // Visits the entries in CompareNames order; answers `end` (how the
+    // gathering ended) unless a visit says stop.
+    ListingEnd Visit(EntryVisitor visit, ListingEnd end);
+
+private:
+    struct Gathered {
+        size_t offset;
+        size_t length;
+        DWORD attributes;
+        int64_t size;
+    };
+    std::wstring names_;
+    std::vector<Gathered> entries_;
+};
 
 // Lists the entries of `directory` (ending with "\") that match `pattern`,
 // files and folders together, in NTFS's name order (CompareNames): FAT32,

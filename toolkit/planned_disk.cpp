@@ -74,26 +74,19 @@ DWORD PlannedDisk::Attributes(const std::wstring& path) {
     return resolved.to == Resolved::Below ? real_.Attributes(path) : INVALID_FILE_ATTRIBUTES;
 }
 
-// The whole folder is gathered before the first visit, as the file system's
-// listing is: what a visit plans can't change what the listing yields.
+// What the disk below lists, as the plan leaves it, and what the plan brings
+// in, in the one order. The whole folder is gathered before the first visit,
+// as the file system's listing is: what a visit plans can't change it.
 ListingEnd PlannedDisk::List(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) {
     const std::wstring own = WithoutBackslash(directory);
     const Resolved resolved = Resolve(own);
     const DWORD attributes = Attributes(own);
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return ListingEnd::Unreadable;
-    // What the plan brings in, in name order.
-    std::vector<Planned> arrivals;
+    SortedListing listing;
     const auto folder = folders_.find(own);
-    if (folder != folders_.end())
-        for (const auto& [key, variants] : folder->second)
-            for (const Planned& entry : variants)
-                if (entry.present && Matches(entry.name, pattern)) arrivals.push_back(entry);
-    // Merged into what the disk below lists, which comes in the same order.
-    std::vector<Planned> listed;
-    auto next = arrivals.begin();
     ListingEnd end = real_.List(directory, pattern, [&](const DirectoryEntry& entry) {
-        // An entry the plan changed is as the plan leaves it: gone, or among the arrivals.
+        // An entry the plan changed is as the plan leaves it: gone, or among what it brings in.
         if (folder != folders_.end()) {
             const auto variants = folder->second.find(entry.name);
             if (variants != folder->second.end() &&
@@ -101,16 +94,17 @@ ListingEnd PlannedDisk::List(const std::wstring& directory, std::wstring_view pa
                             [&](const Planned& planned) { return planned.name == entry.name; }))
                 return true;
         }
-        for (; next != arrivals.end() && CompareNames(next->name, entry.name) < 0; ++next) listed.push_back(*next);
-        listed.push_back({std::wstring(entry.name), true, {entry.attributes, entry.size}});
+        listing.Add(entry.name, entry.attributes, entry.size);
         return true;
     });
-    listed.insert(listed.end(), next, arrivals.end());
+    if (folder != folders_.end())
+        for (const auto& [key, variants] : folder->second)
+            for (const Planned& entry : variants)
+                if (entry.present && Matches(entry.name, pattern))
+                    listing.Add(entry.name, entry.facts.attributes, entry.facts.size);
     // A folder the plan creates can't be listed on disk, and has nothing else in it.
     if (end == ListingEnd::Unreadable && resolved.to == Resolved::InPlan) end = ListingEnd::Complete;
-    for (const Planned& entry : listed)
-        if (!visit(DirectoryEntry{entry.name, entry.facts.attributes, entry.facts.size})) return ListingEnd::Stopped;
-    return end;
+    return listing.Visit(visit, end);
 }
 
 std::wstring PlannedDisk::PathOf(const std::wstring& path, const Resolved& resolved) {

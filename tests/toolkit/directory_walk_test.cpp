@@ -99,6 +99,35 @@ TEST(DirectoryOrder, AFolderIsListedInNtfsOrderWhateverOrderItsNamesWereWritten)
     EXPECT_EQ(listed, (std::vector<std::wstring>{L"10", L"9", L"alpha"}));
 }
 
+// Whatever order entries come in, they are handed over in NTFS's order, with
+// what each carried; a visit that says stop ends there, else the gathering's end stands.
+TEST(SortedListing, HandsEntriesOverInNtfsOrderWhateverOrderTheyCameIn) {
+    SortedListing listing;
+    const std::vector<std::wstring> written{L"zeta", L"_x", L"a.txt", L"A.txt", L"B", L"a10", L"a9", L"\u00e9"};
+    for (size_t k = 0; k < written.size(); ++k) listing.Add(written[k], static_cast<DWORD>(k), int64_t(k) * 10);
+    std::vector<std::pair<std::wstring, int64_t>> visited;
+    EXPECT_EQ(listing.Visit(
+                  [&](const DirectoryEntry& entry) {
+                      EXPECT_EQ(entry.size, int64_t(entry.attributes) * 10);
+                      visited.emplace_back(entry.name, entry.attributes);
+                      return true;
+                  },
+                  ListingEnd::Unreadable),
+              ListingEnd::Unreadable);
+    EXPECT_EQ(visited, (std::vector<std::pair<std::wstring, int64_t>>{{L"A.txt", 3},
+                                                                      {L"a.txt", 2},
+                                                                      {L"a10", 5},
+                                                                      {L"a9", 6},
+                                                                      {L"B", 4},
+                                                                      {L"zeta", 0},
+                                                                      {L"_x", 1},
+                                                                      {L"\u00e9", 7}}));
+    int visits = 0;
+    EXPECT_EQ(listing.Visit([&](const DirectoryEntry&) { return ++visits < 2; }, ListingEnd::Complete),
+              ListingEnd::Stopped);
+    EXPECT_EQ(visits, 2);
+}
+
 struct OrderCase {
     const wchar_t* first;
     const wchar_t* second;

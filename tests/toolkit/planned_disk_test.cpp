@@ -25,8 +25,8 @@ std::vector<std::wstring> Names(Disk& disk, const std::wstring& directory, Listi
 // What the plan creates is listed among what is there, in the one name
 // order, not after it: a later walk meets the names as the run will.
 TEST(PlannedDisk, ListsWhatThePlanBringsInNameOrderAmongWhatIsThere) {
-    // The disk below lists in name order, as every listing of the file system does.
-    NamedDisk below({{L"D", {{L"a.txt", kFile, 1}, {L"c"}, {L"d.jpg", kFile, 2}}}, {L"D\\c", {}}});
+    // The disk below lists its names in the order they were written.
+    NamedDisk below({{L"D", {{L"d.jpg", kFile, 2}, {L"c"}, {L"a.txt", kFile, 1}}}, {L"D\\c", {}}});
     PlannedDisk plan(below);
     for (const wchar_t* folder : {L"D\\_x", L"D\\Zeta", L"D\\bin"})
         ASSERT_EQ(plan.CreateFolder(folder, 0), Outcome::Done);
@@ -49,7 +49,7 @@ TEST(PlannedDisk, ListsWhatThePlanBringsInNameOrderAmongWhatIsThere) {
                         }),
               ListingEnd::Stopped);
     EXPECT_EQ(visited, (std::vector<std::wstring>{L"B.txt", L"bin"}));
-    EXPECT_EQ(Names(below, L"D\\"), (std::vector<std::wstring>{L"a.txt", L"c", L"d.jpg"}));
+    EXPECT_EQ(Names(below, L"D\\"), (std::vector<std::wstring>{L"d.jpg", L"c", L"a.txt"}));
 }
 
 // Under Wine two Linux names that differ only in letter case are two files:
