@@ -117,12 +117,11 @@ void PlannedDisk::Plan(const std::wstring& path, bool present, EntryFacts facts)
     const std::wstring_view name = LastName(own);
     Variants& variants = folders_[ParentOf(own)][std::wstring(name)];
     const auto at =
-        std::lower_bound(variants.begin(), variants.end(), name,
-                         [](const Planned& entry, std::wstring_view n) { return CompareNames(entry.name, n) < 0; });
-    if (at != variants.end() && at->name == name)
+        std::find_if(variants.begin(), variants.end(), [&](const Planned& entry) { return entry.name == name; });
+    if (at != variants.end())
         *at = Planned{std::wstring(name), present, facts};
     else
-        variants.insert(at, Planned{std::wstring(name), present, facts});
+        variants.push_back(Planned{std::wstring(name), present, facts});
 }
 
 Outcome PlannedDisk::MoveFile(const std::wstring& from, const std::wstring& to) {

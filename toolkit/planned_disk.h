@@ -38,8 +38,8 @@ private:
         bool operator()(std::wstring_view a, std::wstring_view b) const { return CompareIgnoringCase(a, b) < 0; }
     };
     // The planned entries under one name as a folder matches it (letter case
-    // ignored), each under its exact name, in name order: under Wine two
-    // Linux names that differ only in case are two entries.
+    // ignored), each under its exact name: under Wine two Linux names that
+    // differ only in case are two entries.
     using Variants = std::vector<Planned>;
     using Folder = std::map<std::wstring, Variants, IgnoringCase>;
 
