@@ -1,6 +1,9 @@
 // The one directory walker: every listing of a folder goes through here.
 #include "toolkit/directory_walk.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "toolkit/handle.h"
 #include "toolkit/paths.h"
 
@@ -25,7 +28,54 @@ bool HoldsForbiddenCharacter(std::wstring_view name) {
 
 bool DirectoryEntry::AddressableName(Text& text) const { return Joinable() && ToAnsiExact(std::wstring(name), text); }
 
-ListingEnd ListDirectory(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) {
+int CompareIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    const size_t common = std::min(a.size(), b.size());
+    size_t at = 0;
+    // ASCII is upper-cased here, as the platform's table does: most names are
+    // ASCII, and a call per comparison would show in a walk of many files.
+    for (; at < common; ++at) {
+        const wchar_t x = a[at], y = b[at];
+        if (x == y) continue;
+        if (x >= 0x80 || y >= 0x80) break;
+        const wchar_t upperX = x >= L'a' && x <= L'z' ? x - (L'a' - L'A') : x;
+        const wchar_t upperY = y >= L'a' && y <= L'z' ? y - (L'a' - L'A') : y;
+        if (upperX != upperY) return upperX < upperY ? -1 : 1;
+    }
+    if (at < common) {
+        const int order = CompareStringOrdinal(a.data() + at, static_cast<int>(a.size() - at), b.data() + at,
+                                               static_cast<int>(b.size() - at), TRUE);
+        return order - CSTR_EQUAL;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+int CompareNames(std::wstring_view a, std::wstring_view b) {
+    if (const int order = CompareIgnoringCase(a, b)) return order;
+    // Equal but for letter case (two Linux names under Wine): the code units decide.
+    const int plain = a.compare(b);
+    return plain < 0 ? -1 : plain > 0 ? 1 : 0;
+}
+
+void SortedListing::Add(std::wstring_view name, DWORD attributes, int64_t size) {
+    entries_.push_back({names_.size(), name.size(), attributes, size});
+    names_.append(name);
+}
+
+ListingEnd SortedListing::Visit(EntryVisitor visit, ListingEnd end) {
+    const auto nameOf = [&](const Gathered& entry) {
+        return std::wstring_view(names_).substr(entry.offset, entry.length);
+    };
+    std::sort(entries_.begin(), entries_.end(),
+              [&](const Gathered& a, const Gathered& b) { return CompareNames(nameOf(a), nameOf(b)) < 0; });
+    for (const Gathered& entry : entries_)
+        if (!visit(DirectoryEntry{nameOf(entry), entry.attributes, entry.size})) return ListingEnd::Stopped;
+    return end;
+}
+
+namespace {
+
+// Every entry of one search, "." and ".." left out; how the search ended.
+ListingEnd Gather(const std::wstring& directory, std::wstring_view pattern, SortedListing& listing) {
     WIN32_FIND_DATAW data;
     const FindHandle find(FindFirstFileW((directory + std::wstring(pattern)).c_str(), &data));
     if (!find) {
@@ -33,11 +83,22 @@ ListingEnd ListDirectory(const std::wstring& directory, std::wstring_view patter
         return GetLastError() == ERROR_FILE_NOT_FOUND ? ListingEnd::Complete : ListingEnd::Unreadable;
     }
     do {
-        if (IsDotName(data.cFileName)) continue;
-        if (!visit(DirectoryEntry{data.cFileName, data.dwFileAttributes, FileSize(data)})) return ListingEnd::Stopped;
+        if (!IsDotName(data.cFileName)) listing.Add(data.cFileName, data.dwFileAttributes, FileSize(data));
     } while (FindNextFileW(find.get(), &data));
     // Any other error than "no more files" cut the listing short.
     return GetLastError() == ERROR_NO_MORE_FILES ? ListingEnd::Complete : ListingEnd::Unreadable;
+}
+
+}  // namespace
+
+// The whole folder is read before the first visit: the order can only be
+// known then, and no change a visit makes can alter what the search yields.
+// (Wine sorts a folder much as NTFS does; FAT32, exFAT and shares don't.)
+// A search cut short still hands over what it found.
+ListingEnd ListDirectory(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) {
+    SortedListing listing;
+    const ListingEnd end = Gather(directory, pattern, listing);
+    return listing.Visit(visit, end);
 }
 
 std::wstring_view LastName(std::wstring_view path) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/function_ref.h"
 #include "toolkit/text.h"
@@ -47,8 +48,42 @@ enum class ListingEnd {
     Unreadable,  // the directory could not be listed (to its end)
 };
 
+// Names compared as a file system matches them: letters upper-cased, code
+// unit by code unit, as CompareStringOrdinal does when it ignores case.
+// Negative, zero or positive as `a` comes before, is, or comes after `b`.
+int CompareIgnoringCase(std::wstring_view a, std::wstring_view b);
+inline bool SameName(std::wstring_view a, std::wstring_view b) { return CompareIgnoringCase(a, b) == 0; }
+
+// NTFS's name order, which every listing follows whatever the file system:
+// names compared with letters upper-cased, code unit by code unit; names
+// equal so (two Linux names under Wine) by their plain code units.
+int CompareNames(std::wstring_view a, std::wstring_view b);
+
+// A folder's entries, gathered in whatever order they come, handed over in
+// NTFS's order: every listing passes through one. Their names lie one after
+// another in one buffer, so gathering costs no allocation per entry.
+class SortedListing {
+public:
+    void Add(std::wstring_view name, DWORD attributes, int64_t size);
+    // Visits the entries in CompareNames order; answers `end` (how the
+    // gathering ended) unless a visit says stop.
+    ListingEnd Visit(EntryVisitor visit, ListingEnd end);
+
+private:
+    struct Gathered {
+        size_t offset;
+        size_t length;
+        DWORD attributes;
+        int64_t size;
+    };
+    std::wstring names_;
+    std::vector<Gathered> entries_;
+};
+
 // Lists the entries of `directory` (ending with "\") that match `pattern`,
-// in the order the file system returns them, files and folders together.
+// files and folders together, in NTFS's name order (CompareNames): FAT32,
+// exFAT and many network shares list names in the order they were written,
+// and the platform promises no order at all.
 ListingEnd ListDirectory(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit);
 
 // The last name of a wide path, and the folder that holds it (a drive root

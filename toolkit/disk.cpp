@@ -11,11 +11,6 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-bool SameName(std::wstring_view a, std::wstring_view b) {
-    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
 // What a refusal by the system means for the change that was asked for.
 Outcome FailureOf(DWORD error) {
     switch (error) {
@@ -95,6 +90,8 @@ public:
         return ListDirectory(directory, pattern, visit);
     }
     DWORD Attributes(const std::wstring& path) override { return GetFileAttributesW(path.c_str()); }
+    Outcome ProbeMove(const std::wstring& path, EntryFacts& facts) override;
+    Outcome ProbeDeleteEmpty(const std::wstring& path, DWORD& attributes) override;
 
     Outcome Move(const std::wstring& from, const std::wstring& to, const FileIdentity& expected,
                  BeforeMove beforeMove) override;
@@ -131,7 +128,7 @@ private:
 };
 
 Outcome FileSystem::OpenEntry(const std::wstring& path, DWORD access, DWORD share, FileHandle& handle) {
-    if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
+    if (const Outcome name = NameRule(path); name != Outcome::Done) return name;
     handle.reset(
         CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!handle) return FailureOf(GetLastError());
@@ -166,9 +163,27 @@ const std::wstring& FileSystem::FolderFinalPath(const std::wstring& folder) {
     return folderFinal_;
 }
 
+// The checks a plan asks for go through the very opens the changes use.
+Outcome FileSystem::ProbeMove(const std::wstring& path, EntryFacts& facts) {
+    FileHandle file;
+    if (const Outcome opened = OpenToMove(path, file); opened != Outcome::Done) return opened;
+    FILE_BASIC_INFO basic{};
+    LARGE_INTEGER size{};
+    if (!GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic) ||
+        !GetFileSizeEx(file.get(), &size))
+        return Outcome::Failed;
+    facts = {basic.FileAttributes, size.QuadPart, Identity(path, file.get())};
+    return Outcome::Done;
+}
+
+Outcome FileSystem::ProbeDeleteEmpty(const std::wstring& path, DWORD& attributes) {
+    FileHandle file;
+    return OpenEmptyFile(path, file, attributes);
+}
+
 Outcome FileSystem::Move(const std::wstring& from, const std::wstring& to, const FileIdentity& expected,
                          BeforeMove beforeMove) {
-    if (EndsInDotOrSpace(LastName(to))) return Outcome::LookAlike;
+    if (const Outcome name = NameRule(to); name != Outcome::Done) return name;
     FileHandle file;
     if (const Outcome opened = OpenToMove(from, file); opened != Outcome::Done) return opened;
     // Asked of the handle that moves: the file checked is the file moved.
@@ -189,14 +204,14 @@ Outcome FileSystem::Move(const std::wstring& from, const std::wstring& to, const
 }
 
 Outcome FileSystem::CreateFolder(const std::wstring& path, DWORD attributes) {
-    if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
+    if (const Outcome name = NameRule(path); name != Outcome::Done) return name;
     if (!CreateDirectoryW(path.c_str(), nullptr)) return FailureOf(GetLastError());
     if (attributes) SetFileAttributesW(path.c_str(), attributes);
     return Outcome::Done;
 }
 
 Outcome FileSystem::CreateEmptyFile(const std::wstring& path, DWORD attributes) {
-    if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
+    if (const Outcome name = NameRule(path); name != Outcome::Done) return name;
     // CREATE_NEW: whatever has the name meanwhile stays as it is.
     const FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -213,9 +228,8 @@ Outcome FileSystem::OpenEmptyFile(const std::wstring& path, FileHandle& file, DW
     if (!GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic) ||
         !GetFileSizeEx(file.get(), &size))
         return Outcome::Failed;
-    if (size.QuadPart != 0) return Outcome::HoldsData;
     attributes = basic.FileAttributes;
-    return Outcome::Done;
+    return EmptyFileRule(size.QuadPart);
 }
 
 // Opened for this caller alone, so nobody writes to it meanwhile, measured
@@ -238,28 +252,69 @@ Outcome FileSystem::DeleteEmptyFile(const std::wstring& path, DWORD& attributes)
 }
 
 Outcome FileSystem::RemoveFolder(const std::wstring& path, DWORD& attributes) {
-    if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
+    if (const Outcome name = NameRule(path); name != Outcome::Done) return name;
     attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return Outcome::Gone;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return Outcome::Link;
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Outcome::NotAFolder;
+    if (const Outcome rule = RemovalRule(attributes); rule != Outcome::Done) return rule;
     return RemoveDirectoryW(path.c_str()) ? Outcome::Done : FailureOf(GetLastError());
 }
 
 FileSystem fileSystem;
 
-}  // namespace
-
-Outcome ProbeMove(const std::wstring& path, FileIdentity& identity) {
-    FileHandle file;
-    const Outcome opened = fileSystem.OpenToMove(path, file);
-    if (opened == Outcome::Done) identity = fileSystem.Identity(path, file.get());
-    return opened;
+// The entry `path` names in its folder's listing, as a file system matches a
+// name: the very name first, else one equal but for letter case.
+bool Listed(Disk& disk, const std::wstring& path, EntryFacts& facts) {
+    const std::wstring_view name = LastName(path);
+    bool exact = false, found = false;
+    disk.List(WithBackslash(ParentOf(path)), name, [&](const DirectoryEntry& entry) {
+        exact = CompareNames(entry.name, name) == 0;
+        if (exact || (!found && SameName(entry.name, name))) {
+            facts = {entry.attributes, entry.size, {}};
+            found = true;
+        }
+        return !exact;
+    });
+    return found;
 }
 
-Outcome ProbeDeleteEmpty(const std::wstring& path, DWORD& attributes) {
-    FileHandle file;
-    return fileSystem.OpenEmptyFile(path, file, attributes);
+}  // namespace
+
+// A disk that only lists tells what its listing shows; nothing there can be in use.
+Outcome Disk::ProbeMove(const std::wstring& path, EntryFacts& facts) {
+    if (const Outcome name = NameRule(path); name != Outcome::Done) return name;
+    return EntryRule(Listed(*this, path, facts) ? facts.attributes : INVALID_FILE_ATTRIBUTES);
+}
+
+Outcome Disk::ProbeDeleteEmpty(const std::wstring& path, DWORD& attributes) {
+    EntryFacts facts;
+    if (const Outcome entry = ProbeMove(path, facts); entry != Outcome::Done) return entry;
+    attributes = facts.attributes;
+    return EmptyFileRule(facts.size);
+}
+
+Outcome NameRule(std::wstring_view path) {
+    return EndsInDotOrSpace(LastName(path)) ? Outcome::LookAlike : Outcome::Done;
+}
+
+Outcome EntryRule(DWORD attributes) {
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Outcome::Gone;
+    return attributes & FILE_ATTRIBUTE_REPARSE_POINT ? Outcome::Link : Outcome::Done;
+}
+
+Outcome RoomRule(DWORD taken, DWORD folder) {
+    if (taken != INVALID_FILE_ATTRIBUTES) return Outcome::NameTaken;
+    return folder != INVALID_FILE_ATTRIBUTES && (folder & FILE_ATTRIBUTE_DIRECTORY) ? Outcome::Done : Outcome::Gone;
+}
+
+Outcome EmptyFileRule(int64_t size) { return size == 0 ? Outcome::Done : Outcome::HoldsData; }
+
+// Windows refuses to remove a read-only folder (ERROR_ACCESS_DENIED); Wine
+// removes one (a Linux folder without write bits, which it lists as
+// read-only) as if it were not. The rule is Windows's, on both: the folder
+// stays, and a plan expects it to.
+Outcome RemovalRule(DWORD attributes) {
+    if (const Outcome entry = EntryRule(attributes); entry != Outcome::Done) return entry;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Outcome::NotAFolder;
+    return attributes & FILE_ATTRIBUTE_READONLY ? Outcome::ReadOnly : Outcome::Done;
 }
 
 Outcome NameFault(const DirectoryEntry& entry) {
@@ -293,6 +348,8 @@ const char* OutcomeWords(Outcome outcome) {
             return "holds data";
         case Outcome::NotEmpty:
             return "not empty";
+        case Outcome::ReadOnly:
+            return "a read-only folder";
         case Outcome::NotAFolder:
             return "a file where a folder should be";
         case Outcome::NoExactName:

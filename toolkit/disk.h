@@ -20,6 +20,7 @@ enum class Outcome {
     Gone,           // it is not there (any more)
     HoldsData,      // a file to be deleted while empty holds data
     NotEmpty,       // a folder to be removed still holds something
+    ReadOnly,       // a folder to be removed is read-only: Windows refuses to remove one
     NotAFolder,     // a folder on the way is a file
     NoExactName,    // code page 936 can't hold the name: any other form would name another file
     ForbiddenName,  // a name no Windows name may be (a Linux name holding "\\" or a line feed)
@@ -42,6 +43,13 @@ struct FileIdentity {
 // Told the identity of the file about to move, once every check has passed.
 using BeforeMove = FunctionRef<void(const FileIdentity&)>;
 
+// What a disk tells of one entry before a change to it.
+struct EntryFacts {
+    DWORD attributes = 0;
+    int64_t size = 0;
+    FileIdentity identity;  // unknown where the disk can't tell
+};
+
 class Disk {
 public:
     virtual ~Disk() = default;
@@ -52,6 +60,13 @@ public:
     virtual DWORD Attributes(const std::wstring& path) = 0;
     // True when the disk is the real one (a preview lays planned changes over it).
     virtual bool IsReal() const { return true; }
+
+    // What a change would meet, asked without making it: the same checks as
+    // the change itself, up to the act. A plan asks these of the disk below it.
+    // Moving the file `path` away; `facts` receives what it is.
+    virtual Outcome ProbeMove(const std::wstring& path, EntryFacts& facts);
+    // Deleting the file `path` while empty; `attributes` receives its own.
+    virtual Outcome ProbeDeleteEmpty(const std::wstring& path, DWORD& attributes);
 
     // Changes. `attributes` receives what the deleted or removed entry carried.
     // Moves the file `from` to `to`; never replaces anything, never moves
@@ -82,11 +97,22 @@ Outcome NameFault(const DirectoryEntry& entry);
 // Reports an entry whose name can't be acted on: forbidden, a look-alike or no exact form.
 void PassOverUnaddressable(Disk& disk, const std::wstring& directory, const DirectoryEntry& entry);
 
-// What the file system would answer to moving the file `path` away or to
-// deleting it while empty, asked without changing anything: the same checks
-// as the change itself, up to the act.
-Outcome ProbeMove(const std::wstring& path, FileIdentity& identity);
-Outcome ProbeDeleteEmpty(const std::wstring& path, DWORD& attributes);
+// The rulebook: what a change meets, decided from what a disk tells of the
+// entries it touches. The file system and a plan both decide through these,
+// so a rule mended here holds for a preview and its run alike.
+// A path whose last name the path calls would read as another one.
+Outcome NameRule(std::wstring_view path);
+// The entry a change acts on, from its attributes: gone, a link, or none of those.
+Outcome EntryRule(DWORD attributes);
+// A new entry at a path, from the attributes there and of the folder that is
+// to hold it. The file system's own changes leave this to the system, in the
+// one call that acts (a check before it would leave a gap); this is what
+// that call answers, for a plan.
+Outcome RoomRule(DWORD taken, DWORD folder);
+// A file deleted only while empty, from its size.
+Outcome EmptyFileRule(int64_t size);
+// A folder to remove, from its attributes, before what it holds counts.
+Outcome RemovalRule(DWORD attributes);
 
 // The file system itself.
 Disk& RealDisk();

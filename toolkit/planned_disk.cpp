@@ -3,12 +3,13 @@
 
 #include <shlwapi.h>
 
-#include <set>
+#include <algorithm>
 
 namespace {
 
+// A drive root ("C:\\") keeps its backslash.
 std::wstring WithoutBackslash(std::wstring path) {
-    if (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    if (path.size() > 1 && path.back() == L'\\' && !(path.size() == 3 && path[1] == L':')) path.pop_back();
     return path;
 }
 
@@ -17,140 +18,166 @@ bool Matches(std::wstring_view name, std::wstring_view pattern) {
            PathMatchSpecW(std::wstring(name).c_str(), std::wstring(pattern).c_str());
 }
 
+// True for a path with a folder above it: a drive root has none.
+bool HasParent(const std::wstring& path) {
+    const std::wstring parent = ParentOf(path);
+    return !parent.empty() && parent != path;
+}
+
 }  // namespace
 
-std::wstring PlannedDisk::Key(const std::wstring& path) {
-    std::wstring key = WithoutBackslash(path);
-    if (!key.empty()) CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
-    return key;
+const PlannedDisk::Variants* PlannedDisk::Slot(const std::wstring& path) const {
+    const auto folder = folders_.find(ParentOf(path));
+    if (folder == folders_.end()) return nullptr;
+    const auto variants = folder->second.find(LastName(path));
+    return variants == folder->second.end() ? nullptr : &variants->second;
 }
 
-const PlannedDisk::Planned* PlannedDisk::Find(const std::wstring& path) const {
-    const auto found = planned_.find(Key(path));
-    return found == planned_.end() ? nullptr : &found->second;
-}
-
-bool PlannedDisk::PlannedGone(const std::wstring& path) const {
-    for (std::wstring at = WithoutBackslash(path); !at.empty(); at = ParentOf(at)) {
-        const Planned* const entry = Find(at);
-        if (entry) return !entry->present;
-        if (at.size() <= 3) break;
+// A name the plan has touched leads where the file system would take it:
+// to the entry of that very name while there is one, in the plan or on the
+// disk below, else to one equal but for letter case.
+PlannedDisk::Resolved PlannedDisk::ResolvePlanned(const std::wstring& path, const Variants& variants) const {
+    const std::wstring_view name = LastName(path);
+    const Planned* exact = nullptr;
+    const Planned* variant = nullptr;
+    for (const Planned& entry : variants) {
+        if (entry.name == name)
+            exact = &entry;
+        else if (entry.present && !variant)
+            variant = &entry;
     }
-    return false;
+    if (exact && exact->present) return {Resolved::InPlan, exact};
+    // What the disk below holds under the name, beside what the plan changed.
+    bool belowExact = false, belowVariant = false;
+    real_.List(WithBackslash(ParentOf(path)), name, [&](const DirectoryEntry& entry) {
+        const bool planned =
+            std::any_of(variants.begin(), variants.end(), [&](const Planned& p) { return p.name == entry.name; });
+        if (!planned && SameName(entry.name, name)) (entry.name == name ? belowExact : belowVariant) = true;
+        return true;
+    });
+    if (belowExact) return {Resolved::Below, nullptr};
+    if (variant) return {Resolved::InPlan, variant};
+    return {belowVariant ? Resolved::Below : Resolved::Nowhere, nullptr};
+}
+
+// A name the plan has not touched is the disk's below, unless a folder above it is gone in the plan.
+PlannedDisk::Resolved PlannedDisk::Resolve(const std::wstring& path) const {
+    if (const Variants* variants = Slot(path)) return ResolvePlanned(path, *variants);
+    if (HasParent(path) && Resolve(ParentOf(path)).to == Resolved::Nowhere) return {Resolved::Nowhere, nullptr};
+    return {Resolved::Below, nullptr};
 }
 
 DWORD PlannedDisk::Attributes(const std::wstring& path) {
-    if (const Planned* const entry = Find(path)) return entry->present ? entry->attributes : INVALID_FILE_ATTRIBUTES;
-    if (PlannedGone(path)) return INVALID_FILE_ATTRIBUTES;
-    return real_.Attributes(path);
+    const std::wstring own = WithoutBackslash(path);
+    const Resolved resolved = Resolve(own);
+    if (resolved.to == Resolved::InPlan) return resolved.entry->facts.attributes;
+    return resolved.to == Resolved::Below ? real_.Attributes(path) : INVALID_FILE_ATTRIBUTES;
 }
 
+// What the disk below lists, as the plan leaves it, and what the plan brings
+// in, in the one order. The whole folder is gathered before the first visit,
+// as the file system's listing is: what a visit plans can't change it.
 ListingEnd PlannedDisk::List(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) {
-    const DWORD own = Attributes(directory);
-    if (own == INVALID_FILE_ATTRIBUTES || !(own & FILE_ATTRIBUTE_DIRECTORY)) return ListingEnd::Unreadable;
-    std::set<std::wstring> seen;
-    bool stopped = false;
-    // What is on disk, as the plan leaves it: gone entries left out, changed ones as planned.
+    const std::wstring own = WithoutBackslash(directory);
+    const Resolved resolved = Resolve(own);
+    const DWORD attributes = Attributes(own);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return ListingEnd::Unreadable;
+    SortedListing listing;
+    const auto folder = folders_.find(own);
     ListingEnd end = real_.List(directory, pattern, [&](const DirectoryEntry& entry) {
-        const std::wstring path = directory + std::wstring(entry.name);
-        const Planned* const planned = Find(path);
-        seen.insert(Key(path));
-        if (!planned) return !(stopped = !visit(entry));
-        if (!planned->present) return true;
-        return !(stopped = !visit(DirectoryEntry{entry.name, planned->attributes, planned->size}));
+        // An entry the plan changed is as the plan leaves it: gone, or among what it brings in.
+        if (folder != folders_.end()) {
+            const auto variants = folder->second.find(entry.name);
+            if (variants != folder->second.end() &&
+                std::any_of(variants->second.begin(), variants->second.end(),
+                            [&](const Planned& planned) { return planned.name == entry.name; }))
+                return true;
+        }
+        listing.Add(entry.name, entry.attributes, entry.size);
+        return true;
     });
-    if (stopped) return ListingEnd::Stopped;
+    if (folder != folders_.end())
+        for (const auto& [key, variants] : folder->second)
+            for (const Planned& entry : variants)
+                if (entry.present && Matches(entry.name, pattern))
+                    listing.Add(entry.name, entry.facts.attributes, entry.facts.size);
     // A folder the plan creates can't be listed on disk, and has nothing else in it.
-    if (end == ListingEnd::Unreadable && Find(directory)) end = ListingEnd::Complete;
-    // Then what the plan brings in, in the order it does.
-    const auto arrivals = arrivals_.find(Key(directory));
-    if (arrivals == arrivals_.end()) return end;
-    for (const std::wstring& key : arrivals->second) {
-        const Planned& entry = planned_.at(key);
-        const std::wstring_view name = LastName(entry.path);
-        if (!entry.present || !seen.insert(key).second || !Matches(name, pattern)) continue;
-        if (!visit(DirectoryEntry{name, entry.attributes, entry.size})) return ListingEnd::Stopped;
-    }
-    return end;
+    if (end == ListingEnd::Unreadable && resolved.to == Resolved::InPlan) end = ListingEnd::Complete;
+    return listing.Visit(visit, end);
 }
 
-Outcome PlannedDisk::RoomFor(const std::wstring& path) {
-    if (Attributes(path) != INVALID_FILE_ATTRIBUTES) return Outcome::NameTaken;
-    const DWORD parent = Attributes(ParentOf(path));
-    return parent != INVALID_FILE_ATTRIBUTES && (parent & FILE_ATTRIBUTE_DIRECTORY) ? Outcome::Done : Outcome::Gone;
+std::wstring PlannedDisk::PathOf(const std::wstring& path, const Resolved& resolved) {
+    const std::wstring own = WithoutBackslash(path);
+    return resolved.to == Resolved::InPlan ? WithBackslash(ParentOf(own)) + resolved.entry->name : own;
 }
 
-void PlannedDisk::Plan(const std::wstring& path, Planned entry) {
-    const std::wstring key = Key(path);
-    entry.path = WithoutBackslash(path);
-    arrivals_[Key(ParentOf(entry.path))].push_back(key);
-    planned_[key] = std::move(entry);
+void PlannedDisk::Plan(const std::wstring& path, bool present, EntryFacts facts) {
+    const std::wstring own = WithoutBackslash(path);
+    const std::wstring_view name = LastName(own);
+    Variants& variants = folders_[ParentOf(own)][std::wstring(name)];
+    const auto at =
+        std::find_if(variants.begin(), variants.end(), [&](const Planned& entry) { return entry.name == name; });
+    if (at != variants.end())
+        *at = Planned{std::wstring(name), present, facts};
+    else
+        variants.push_back(Planned{std::wstring(name), present, facts});
 }
-
-void PlannedDisk::PlanGone(const std::wstring& path) { planned_[Key(path)] = Planned{false, 0, 0, path, {}}; }
 
 Outcome PlannedDisk::Move(const std::wstring& from, const std::wstring& to, const FileIdentity& expected,
                           BeforeMove beforeMove) {
-    if (EndsInDotOrSpace(LastName(to))) return Outcome::LookAlike;
-    Planned moving;
-    if (const Planned* const planned = Find(from)) {
-        if (!planned->present) return Outcome::Gone;
-        moving = *planned;
-    } else {
-        if (PlannedGone(from)) return Outcome::Gone;
-        if (const Outcome probed = ProbeMove(from, moving.identity); probed != Outcome::Done) return probed;
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (!GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &data)) return Outcome::Gone;
-        moving.attributes = data.dwFileAttributes;
-        moving.size = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-    }
+    if (const Outcome name = NameRule(to); name != Outcome::Done) return name;
+    EntryFacts moving;
+    const Resolved source = Resolve(WithoutBackslash(from));
+    if (source.to == Resolved::Nowhere) return Outcome::Gone;
+    if (source.to == Resolved::InPlan)
+        moving = source.entry->facts;
+    else if (const Outcome probed = real_.ProbeMove(from, moving); probed != Outcome::Done)
+        return probed;
     if (expected.Known() && moving.identity != expected) return Outcome::NotTheFile;
     // Told before the new name is tried, as the file system's own move does.
     beforeMove(moving.identity);
-    if (const Outcome room = RoomFor(to); room != Outcome::Done) return room;
-    PlanGone(from);
-    moving.present = true;
-    Plan(to, moving);
+    if (const Outcome room = RoomRule(Attributes(to), Attributes(ParentOf(to))); room != Outcome::Done) return room;
+    Plan(PathOf(from, source), false, {});
+    Plan(to, true, moving);
     return Outcome::Done;
 }
 
 Outcome PlannedDisk::CreateFolder(const std::wstring& path, DWORD attributes) {
-    if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
-    if (const Outcome room = RoomFor(path); room != Outcome::Done) return room;
-    Plan(path, Planned{true, FILE_ATTRIBUTE_DIRECTORY | attributes, 0, {}, {}});
+    if (const Outcome name = NameRule(path); name != Outcome::Done) return name;
+    if (const Outcome room = RoomRule(Attributes(path), Attributes(ParentOf(path))); room != Outcome::Done) return room;
+    Plan(path, true, {FILE_ATTRIBUTE_DIRECTORY | attributes, 0, {}});
     return Outcome::Done;
 }
 
 Outcome PlannedDisk::CreateEmptyFile(const std::wstring& path, DWORD attributes) {
-    if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
-    if (const Outcome room = RoomFor(path); room != Outcome::Done) return room;
-    Plan(path, Planned{true, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, 0, {}, {}});
+    if (const Outcome name = NameRule(path); name != Outcome::Done) return name;
+    if (const Outcome room = RoomRule(Attributes(path), Attributes(ParentOf(path))); room != Outcome::Done) return room;
+    Plan(path, true, {attributes ? attributes : FILE_ATTRIBUTE_NORMAL, 0, {}});
     return Outcome::Done;
 }
 
 Outcome PlannedDisk::DeleteEmptyFile(const std::wstring& path, DWORD& attributes) {
-    if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
-    if (const Planned* const planned = Find(path)) {
-        if (!planned->present) return Outcome::Gone;
-        if (planned->size != 0) return Outcome::HoldsData;
-        attributes = planned->attributes;
-    } else {
-        if (PlannedGone(path)) return Outcome::Gone;
-        if (const Outcome probed = ProbeDeleteEmpty(path, attributes); probed != Outcome::Done) return probed;
+    if (const Outcome name = NameRule(path); name != Outcome::Done) return name;
+    const Resolved file = Resolve(WithoutBackslash(path));
+    if (file.to == Resolved::Nowhere) return Outcome::Gone;
+    if (file.to == Resolved::InPlan) {
+        if (const Outcome empty = EmptyFileRule(file.entry->facts.size); empty != Outcome::Done) return empty;
+        attributes = file.entry->facts.attributes;
+    } else if (const Outcome probed = real_.ProbeDeleteEmpty(path, attributes); probed != Outcome::Done) {
+        return probed;
     }
-    PlanGone(path);
+    Plan(PathOf(path, file), false, {});
     return Outcome::Done;
 }
 
 Outcome PlannedDisk::RemoveFolder(const std::wstring& path, DWORD& attributes) {
-    if (EndsInDotOrSpace(LastName(path))) return Outcome::LookAlike;
+    if (const Outcome name = NameRule(path); name != Outcome::Done) return name;
     attributes = Attributes(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return Outcome::Gone;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return Outcome::Link;
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return Outcome::NotAFolder;
+    if (const Outcome rule = RemovalRule(attributes); rule != Outcome::Done) return rule;
     bool empty = true;
-    List(path + L'\\', L"*.*", [&](const DirectoryEntry&) { return empty = false; });
+    List(WithBackslash(path), L"*.*", [&](const DirectoryEntry&) { return empty = false; });
     if (!empty) return Outcome::NotEmpty;
-    PlanGone(path);
+    Plan(path, false, {});
     return Outcome::Done;
 }

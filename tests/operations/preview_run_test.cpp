@@ -9,6 +9,7 @@
 #include "operations/journal.h"
 #include "operations/undo.h"
 #include "tests/support/batch_run_fixture.h"
+#include "tests/support/file_system_tools.h"
 #include "tests/support/journal_tools.h"
 
 namespace {
@@ -96,6 +97,64 @@ const PreviewCase kCases[] = {
          root.MakeDirectory("d\\empty");
      },
      {"d"}},
+    // The moves create category folders that the last pass walks among the
+    // folders already there, in name order: "bin", emptied of its zero-byte
+    // files and removed, comes before "empty" and "sub".
+    {"ClassifyCreatesFoldersItsLastPassWalks",
+     IDM_CLASSIFY,
+     false,
+     [](const TempDir& root) {
+         for (const char* file :
+              {"photos\\a.jpg", "photos\\b.txt", "photos\\c.pdf", "docs\\d.pdf", "docs\\e.jpg", "docs\\old\\g.txt"})
+             root.MakeFile(file, file);
+         for (const char* zero : {"photos\\zero.bin", "photos\\sub\\z.bin", "photos\\sub\\y.bin", "docs\\f.bin"})
+             root.MakeFile(zero);
+         root.MakeDirectory("photos\\empty");
+     },
+     {"photos", "docs"}},
+    // "TXT" is the folder "txt" the first move created.
+    {"ClassifyExtensionsThatDifferOnlyInCase",
+     IDM_CLASSIFY,
+     false,
+     [](const TempDir& root) {
+         root.MakeFile("d\\a.txt", "a");
+         root.MakeFile("d\\b.TXT", "b");
+         root.MakeFile("d\\sub\\c.Txt", "c");
+     },
+     {"d"}},
+    // Under Wine two Linux names that differ only in letter case are two
+    // files, and the run renames both.
+    {"RenameLinuxNamesThatDifferOnlyInCase",
+     IDM_RENAME,
+     false,
+     [](const TempDir& root) {
+         root.MakeFile("d\\b.txt", "b");
+         if (!MakeLinuxFile(root / "d\\A.txt", "upper") || !MakeLinuxFile(root / "d\\a.txt", "lower"))
+             GTEST_SKIP() << "no way to make names that differ only in case here (needs Wine and /bin/sh)";
+     },
+     {"d"}},
+    {"ClassifyLinuxNamesThatDifferOnlyInCase",
+     IDM_CLASSIFY,
+     false,
+     [](const TempDir& root) {
+         root.MakeFile("d\\jpg\\c.jpg", "c");
+         root.MakeDirectory("d\\sub");
+         if (!MakeLinuxFile(root / "d\\A.jpg", "upper") || !MakeLinuxFile(root / "d\\sub\\a.jpg", "lower") ||
+             !MakeLinuxFile(root / "d\\sub\\C.JPG", "other"))
+             GTEST_SKIP() << "no way to make names that differ only in case here (needs Wine and /bin/sh)";
+     },
+     {"d"}},
+    // The second row walks a folder the first one renamed: it meets the
+    // names the run made there in name order ("sub10j.txt" before "sub1a.txt").
+    {"RenameAFolderAnEarlierRowRenamed",
+     IDM_RENAME,
+     true,
+     [](const TempDir& root) {
+         for (const char* file :
+              {"k.txt", "b.txt", "j.txt", "a.txt", "i.txt", "c.txt", "h.txt", "d.txt", "g.txt", "e.txt", "f.txt"})
+             root.MakeFile(Text("d\\sub\\") + file, file);
+     },
+     {"d", "d\\sub"}},
     {"RemoveNestedEmptyFolders",
      IDM_REMOVE_EMPTY,
      false,
@@ -109,6 +168,19 @@ const PreviewCase kCases[] = {
          root.MakeDirectory("e\\inner");
      },
      {"d", "e"}},
+    // Windows refuses to remove a read-only folder, and the run keeps one
+    // wherever it runs: so the folder above it stays too.
+    {"RemoveAroundAReadOnlyFolder",
+     IDM_REMOVE_EMPTY,
+     false,
+     [](const TempDir& root) {
+         root.MakeFile("d\\zero");
+         root.MakeDirectory("d\\open");
+         root.MakeDirectory("d\\locked");
+         root.MakeFile("e\\zero");
+         if (!MakeFolderReadOnly(root / "d\\locked")) GTEST_SKIP() << "no way to make a read-only folder here";
+     },
+     {"d", "e"}},
 };
 
 class PreviewOracleTest : public PreviewRunTest, public testing::WithParamInterface<PreviewCase> {};
@@ -118,6 +190,7 @@ class PreviewOracleTest : public PreviewRunTest, public testing::WithParamInterf
 TEST_P(PreviewOracleTest, ChangesNothingAndPlansExactlyWhatTheRunDoes) {
     const PreviewCase& c = GetParam();
     c.build(root_);
+    if (IsSkipped()) return;
     for (const Text& row : c.rows) AddRow(row);
     if (c.withFileName) RunCommand(IDM_WITH_FILE_NAME);
     const TreeState before = StateOf(root_);

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "app/main_window.h"
 #include "operations/remove_empty_directories.h"
+#include "operations/undo.h"
 #include "tests/operations/rename_support.h"
 #include "tests/support/batch_run_fixture.h"
 #include "tests/support/disk_tools.h"
 #include "tests/support/file_system_tools.h"
+#include "tests/support/journal_tools.h"
 #include "toolkit/handle.h"
+#include "toolkit/paths.h"
 
 namespace {
 
@@ -123,6 +127,24 @@ TEST_F(RemoveEmptyRunTest, LinkedFoldersAreLeftAlone) {
     EXPECT_EQ(ListEntries(root_.Path()), (std::vector<Text>{"d\\", "d\\data", "d\\sub\\", "d\\sub\\out\\",
                                                             "d\\sub\\zero", "e\\", "e\\back\\", "whole\\"}));
     for (int row = 0; row < 3; ++row) EXPECT_EQ(Status(row), "") << row;
+}
+
+// Windows refuses to remove a read-only folder, and Wine would remove one:
+// the run keeps it wherever it runs, says why, and keeps the folders above it.
+TEST_F(RemoveEmptyRunTest, AReadOnlyFolderStaysWithTheFoldersAboveIt) {
+    root_.MakeDirectory("d\\up\\locked");
+    root_.MakeFile("d\\up\\zero");
+    root_.MakeDirectory("d\\open");
+    if (!MakeFolderReadOnly(root_ / "d\\up\\locked")) GTEST_SKIP() << "no way to make a read-only folder here";
+    AddRow("d");
+    Run();
+    EXPECT_EQ(ListEntries(root_.Path()), (std::vector<Text>{"d\\", "d\\up\\", "d\\up\\locked\\"}));
+    EXPECT_EQ(Status(0), "");
+    const std::vector<Refusal> refused = RefusalsIn(NewestJournal());
+    ASSERT_FALSE(refused.empty());
+    const JournalLine& change = refused.front().change;
+    EXPECT_NE(std::find(change.begin(), change.end(), ToWideString(root_ / "d\\up\\locked")), change.end());
+    EXPECT_EQ(refused.front().reason, FromUtf8(OutcomeWords(Outcome::ReadOnly)));
 }
 
 // Measured empty, but its zero-byte file is still being written: the listed

@@ -82,6 +82,19 @@ TEST_P(RenameModeTest, NamesEveryFileAfterItsDirectoryNumberedWithinItsRow) {
 
 INSTANTIATE_TEST_SUITE_P(WithFileNameOffAndOn, RenameModeTest, testing::Bool());
 
+// Files written in an order no file system sorts by are numbered as on an
+// NTFS disk, whatever this one lists: letters compared upper-cased, code unit
+// by code unit, so "A2" comes between "a10" and "a9", and "_x" after "d".
+TEST_F(RenameRunTest, NumbersFilesInNtfsNameOrderWhateverOrderTheyWereWritten) {
+    for (const char* file : {"c.txt", "_x.txt", "a10.txt", "B.txt", "a9.txt", "d.txt", "A2.txt"})
+        root_.MakeFile(Text("d\\") + file, file);
+    AddRow("d");
+    Run();
+    const std::vector<Text> inOrder{"a10.txt", "A2.txt", "a9.txt", "B.txt", "c.txt", "d.txt", "_x.txt"};
+    for (size_t k = 0; k < inOrder.size(); ++k)
+        EXPECT_EQ(ReadFileBytes(root_ / ("d\\d" + std::to_string(k + 1) + ".txt")), inOrder[k]) << k + 1;
+}
+
 TEST_F(RenameRunTest, ATakenNameKeepsTheEarlierFileAndReplacesNothing) {
     // Find a name the walk meets before photos1.jpg; the platform decides the order.
     root_.MakeFile("photos\\photos1.jpg", "later");

@@ -95,6 +95,10 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+bool WriteLinuxFile(const Text& unixPath, const Text& content) {
+    return !unixPath.empty() && RunLinux("printf %s " + Quoted(content) + " > " + Quoted(unixPath));
+}
+
 }  // namespace
 
 CurrentDirectoryGuard::CurrentDirectoryGuard(const Text& directory) {
@@ -124,7 +128,7 @@ bool Link::Intact() const {
 
 LinuxFile::LinuxFile(const Text& path, const Text& content) {
     unixPath_ = ExactUnixPath(path);
-    made_ = !unixPath_.empty() && RunLinux("printf %s " + Quoted(content) + " > " + Quoted(unixPath_));
+    made_ = WriteLinuxFile(unixPath_, content);
 }
 
 LinuxFile::~LinuxFile() {
@@ -137,6 +141,20 @@ std::string LinuxFile::Content() const {
     const Text unixCopies = UnixPath(copies.Path());
     if (unixCopies.empty() || !RunLinux("/bin/cp " + Quoted(unixPath_) + " " + Quoted(unixCopies + "/copy"))) return {};
     return ReadFileBytes(copies / "copy");
+}
+
+bool MakeLinuxFile(const Text& path, const Text& content) { return WriteLinuxFile(ExactUnixPath(path), content); }
+
+// Wine keeps no read-only bit that SetFileAttributes gives a folder.
+bool MakeFolderReadOnly(const Text& path) {
+    const auto readOnly = [&] {
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    };
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    if (readOnly()) return true;
+    const Text unixPath = ExactUnixPath(path);
+    return !unixPath.empty() && RunLinux("/bin/chmod a-w " + Quoted(unixPath)) && readOnly();
 }
 
 LinuxDirectory::LinuxDirectory(const Text& path) {

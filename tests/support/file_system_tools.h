@@ -59,6 +59,17 @@ private:
     bool made_ = false;
 };
 
+// Makes the file `path` with a Linux program and leaves it for its folder's
+// removal: for fixtures whose files a run renames, such as two names that
+// differ only in letter case, which the platform's own calls can't make.
+// False where that is not possible, e.g. on Windows.
+bool MakeLinuxFile(const Text& path, const Text& content);
+
+// Makes the folder `path` read-only: with the platform's call where it keeps
+// the bit (Windows), else by taking the write bits away with the Linux chmod,
+// which Wine lists as read-only. False when neither took.
+bool MakeFolderReadOnly(const Text& path);
+
 // A folder made by a Linux program, for names the platform's own calls read
 // as another ("e." as "e"); removed again with all it holds.
 class LinuxDirectory {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "tests/support/file_system_tools.h"
 #include "tests/support/temp_dir.h"
+#include "toolkit/handle.h"
 #include "toolkit/paths.h"
 
 namespace {
@@ -65,6 +67,93 @@ TEST_F(DirectoryWalkTest, AVisitThatSaysStopEndsTheListing) {
               ListingEnd::Stopped);
     EXPECT_EQ(visits, 2);
 }
+
+// Names written in an order no file system sorts by: the listing gives
+// NTFS's order all the same, with letters compared upper-cased ("_" after
+// "Z", which a plain comparison would put before "a"), and a visit that
+// stops still ends the listing there.
+TEST(DirectoryOrder, AFolderIsListedInNtfsOrderWhateverOrderItsNamesWereWritten) {
+    const TempDir temp;
+    const std::wstring directory = WithBackslash(ToWideString(temp.Path()));
+    const std::vector<std::wstring> written{L"zeta", L"Beta",        L"_under", L"alpha",  L"10",
+                                            L"9",    L"\u00c9clair", L"~tilde", L"Alpha2", L"\u56fe\u7247"};
+    for (const std::wstring& name : written)
+        ASSERT_TRUE(FileHandle(CreateFileW((directory + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr)));
+    std::vector<std::wstring> listed;
+    EXPECT_EQ(ListDirectory(directory, L"*.*",
+                            [&](const DirectoryEntry& entry) {
+                                listed.emplace_back(entry.name);
+                                return true;
+                            }),
+              ListingEnd::Complete);
+    EXPECT_EQ(listed, (std::vector<std::wstring>{L"10", L"9", L"alpha", L"Alpha2", L"Beta", L"zeta", L"_under",
+                                                 L"~tilde", L"\u00c9clair", L"\u56fe\u7247"}));
+    listed.clear();
+    EXPECT_EQ(ListDirectory(directory, L"*.*",
+                            [&](const DirectoryEntry& entry) {
+                                listed.emplace_back(entry.name);
+                                return listed.size() < 3;
+                            }),
+              ListingEnd::Stopped);
+    EXPECT_EQ(listed, (std::vector<std::wstring>{L"10", L"9", L"alpha"}));
+}
+
+// Whatever order entries come in, they are handed over in NTFS's order, with
+// what each carried; a visit that says stop ends there, else the gathering's end stands.
+TEST(SortedListing, HandsEntriesOverInNtfsOrderWhateverOrderTheyCameIn) {
+    SortedListing listing;
+    const std::vector<std::wstring> written{L"zeta", L"_x", L"a.txt", L"A.txt", L"B", L"a10", L"a9", L"\u00e9"};
+    for (size_t k = 0; k < written.size(); ++k) listing.Add(written[k], static_cast<DWORD>(k), int64_t(k) * 10);
+    std::vector<std::pair<std::wstring, int64_t>> visited;
+    EXPECT_EQ(listing.Visit(
+                  [&](const DirectoryEntry& entry) {
+                      EXPECT_EQ(entry.size, int64_t(entry.attributes) * 10);
+                      visited.emplace_back(entry.name, entry.attributes);
+                      return true;
+                  },
+                  ListingEnd::Unreadable),
+              ListingEnd::Unreadable);
+    EXPECT_EQ(visited, (std::vector<std::pair<std::wstring, int64_t>>{{L"A.txt", 3},
+                                                                      {L"a.txt", 2},
+                                                                      {L"a10", 5},
+                                                                      {L"a9", 6},
+                                                                      {L"B", 4},
+                                                                      {L"zeta", 0},
+                                                                      {L"_x", 1},
+                                                                      {L"\u00e9", 7}}));
+    int visits = 0;
+    EXPECT_EQ(listing.Visit([&](const DirectoryEntry&) { return ++visits < 2; }, ListingEnd::Complete),
+              ListingEnd::Stopped);
+    EXPECT_EQ(visits, 2);
+}
+
+struct OrderCase {
+    const wchar_t* first;
+    const wchar_t* second;
+    int order;  // the sign of CompareNames(first, second)
+};
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.order; }
+
+class NameOrderTest : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(NameOrderTest, ComparesUpperCasedThenByCodeUnits) {
+    const OrderCase& c = GetParam();
+    const auto sign = [](int value) { return (value > 0) - (value < 0); };
+    EXPECT_EQ(sign(CompareNames(c.first, c.second)), c.order);
+    EXPECT_EQ(sign(CompareNames(c.second, c.first)), -c.order);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameOrderTest,
+                         testing::Values(OrderCase{L"a", L"B", -1}, OrderCase{L"b.txt", L"B.TXT", 1},
+                                         OrderCase{L"A.txt", L"a.txt", -1}, OrderCase{L"same", L"same", 0},
+                                         OrderCase{L"Z", L"_", -1}, OrderCase{L"_", L"a", 1},
+                                         OrderCase{L"ab", L"ABC", -1}, OrderCase{L"", L"a", -1},
+                                         OrderCase{L"d10", L"d9", -1},
+                                         // Beyond ASCII the platform's upper case decides: "\u00ff" is "\u0178" there.
+                                         OrderCase{L"\u00ff", L"\u0101", 1}, OrderCase{L"\u00e9", L"\u00c9", 1},
+                                         OrderCase{L"\u00e9x", L"\u00c9Y", -1}, OrderCase{L"x\u00e9", L"xf", 1},
+                                         OrderCase{L"\u56fe", L"z", 1}));
 
 struct NameCase {
     const wchar_t* name;

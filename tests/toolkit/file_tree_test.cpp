@@ -9,6 +9,7 @@
 
 #include "tests/support/disk_tools.h"
 #include "tests/support/file_system_tools.h"
+#include "tests/support/named_disk.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/handle.h"
 
@@ -135,44 +136,6 @@ TEST(FolderSizeStop, AStoppedSumIsNoSize) {
     EXPECT_EQ(SumFolderSize(root / "d", [] { return true; }), -1);
     EXPECT_EQ(SumFolderSize(root / "d", [] { return false; }), 0);
 }
-
-// A disk of names alone: each folder's entries in the order a search yields
-// them; a folder it does not hold can't be listed. It changes nothing.
-class NamedDisk final : public Disk {
-public:
-    struct Entry {
-        std::wstring name;
-        DWORD attributes = FILE_ATTRIBUTE_DIRECTORY;
-        int64_t size = 0;
-    };
-    using Folders = std::map<std::wstring, std::vector<Entry>>;
-    explicit NamedDisk(Folders folders) : folders_(std::move(folders)) {}
-
-    ListingEnd List(const std::wstring& directory, std::wstring_view, EntryVisitor visit) override {
-        const auto found = folders_.find(directory.substr(0, directory.size() - 1));
-        if (found == folders_.end()) return ListingEnd::Unreadable;
-        for (const Entry& entry : found->second)
-            if (!visit({entry.name, entry.attributes, entry.size})) return ListingEnd::Stopped;
-        return ListingEnd::Complete;
-    }
-    DWORD Attributes(const std::wstring& path) override {
-        return folders_.contains(path) ? FILE_ATTRIBUTE_DIRECTORY : INVALID_FILE_ATTRIBUTES;
-    }
-    bool IsReal() const override { return false; }
-    Outcome Move(const std::wstring&, const std::wstring&, const FileIdentity&, BeforeMove) override {
-        return Outcome::Failed;
-    }
-    Outcome CreateFolder(const std::wstring&, DWORD) override { return Outcome::Failed; }
-    Outcome CreateEmptyFile(const std::wstring&, DWORD) override { return Outcome::Failed; }
-    Outcome DeleteEmptyFile(const std::wstring&, DWORD&) override { return Outcome::Failed; }
-    Outcome RemoveFolder(const std::wstring&, DWORD&) override { return Outcome::Failed; }
-    void PassOver(const std::wstring& path, Outcome why) override { passedOver.emplace_back(path, why); }
-
-    std::vector<std::pair<std::wstring, Outcome>> passedOver;
-
-private:
-    Folders folders_;
-};
 
 constexpr DWORD kLinkedFolder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
 
