@@ -3,6 +3,7 @@
 
 #include <winternl.h>
 
+#include <unordered_map>
 #include <vector>
 
 #include "toolkit/handle.h"
@@ -84,6 +85,49 @@ DWORD VolumeSerialOf(HANDLE handle) {
     return GetVolumeInformationByHandleW(handle, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) ? serial : 0;
 }
 
+// The index of each file in one folder, from one listing of it. Asking a
+// file's own handle costs Wine a round trip for its descriptor, some 40 us a
+// file, as much as a tenth of the move; one listing per folder costs a few
+// microseconds a file.
+class FolderIndexes {
+public:
+    // The index listed for `name` in `folder`; 0 when the listing has none.
+    uint64_t Find(const std::wstring& folder, std::wstring_view name) {
+        if (folder != folder_) List(folder);
+        const auto found = indexes_.find(std::wstring(name));
+        return found == indexes_.end() ? 0 : found->second;
+    }
+    // The name no longer holds the file listed under it.
+    void Forget(const std::wstring& folder, std::wstring_view name) {
+        if (folder == folder_) indexes_.erase(std::wstring(name));
+    }
+
+private:
+    void List(const std::wstring& folder) {
+        folder_ = folder;
+        indexes_.clear();
+        const FileHandle handle(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, kShareAll, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!handle) return;
+        std::vector<LONGLONG> buffer(64 * 1024 / sizeof(LONGLONG));
+        for (auto kind = FileIdBothDirectoryRestartInfo; GetFileInformationByHandleEx(
+                 handle.get(), kind, buffer.data(), static_cast<DWORD>(buffer.size() * sizeof(LONGLONG)));
+             kind = FileIdBothDirectoryInfo) {
+            const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data());
+            for (;;) {
+                indexes_[std::wstring(entry->FileName, entry->FileNameLength / sizeof(wchar_t))] =
+                    static_cast<uint64_t>(entry->FileId.QuadPart);
+                if (!entry->NextEntryOffset) break;
+                entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(reinterpret_cast<const char*>(entry) +
+                                                                       entry->NextEntryOffset);
+            }
+        }
+    }
+
+    std::wstring folder_;
+    std::unordered_map<std::wstring, uint64_t> indexes_;
+};
+
 class FileSystem final : public Disk {
 public:
     ListingEnd List(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) override {
@@ -102,10 +146,16 @@ public:
 
     // Opens the file `path` itself, never what a link leads to.
     Outcome OpenEntry(const std::wstring& path, DWORD access, DWORD share, FileHandle& handle);
-    // The identity of the file `path`, open as `handle`, whose folder the open asked about.
-    FileIdentity Identity(const std::wstring& path, HANDLE handle) {
-        const uint64_t index = FileIndexOf(handle);
-        return index ? FileIdentity{FolderVolume(ParentOf(path)), index} : FileIdentity{};
+    // The identity of the file `path`, open as `handle`, whose folder the
+    // open asked about. A run records what its folder's listing says, which
+    // the handle's check just confirmed by name; only a file that must be
+    // one very file (undo) asks its handle, with nothing between the check
+    // and the move.
+    FileIdentity Identity(const std::wstring& path, HANDLE handle, bool fromHandle = false) {
+        const std::wstring folder = ParentOf(path);
+        uint64_t index = fromHandle ? 0 : listed_.Find(folder, LastName(path));
+        if (!index) index = FileIndexOf(handle);
+        return index ? FileIdentity{FolderVolume(folder), index} : FileIdentity{};
     }
     Outcome OpenToMove(const std::wstring& path, FileHandle& handle) {
         return OpenEntry(path, DELETE | SYNCHRONIZE | FILE_READ_ATTRIBUTES, kShareAll, handle);
@@ -125,6 +175,7 @@ private:
     // The last folder asked for and where it resolves: the files of a walk come folder by folder.
     std::wstring folder_, folderFinal_;
     DWORD folderVolume_ = 0;
+    FolderIndexes listed_;
 };
 
 Outcome FileSystem::OpenEntry(const std::wstring& path, DWORD access, DWORD share, FileHandle& handle) {
@@ -187,7 +238,7 @@ Outcome FileSystem::Move(const std::wstring& from, const std::wstring& to, const
     FileHandle file;
     if (const Outcome opened = OpenToMove(from, file); opened != Outcome::Done) return opened;
     // Asked of the handle that moves: the file checked is the file moved.
-    const FileIdentity identity = Identity(from, file.get());
+    const FileIdentity identity = Identity(from, file.get(), expected.Known());
     if (expected.Known() && identity != expected) return Outcome::NotTheFile;
     beforeMove(identity);
     // Renamed through the handle that was checked: nothing can slip in between.
@@ -198,8 +249,10 @@ Outcome FileSystem::Move(const std::wstring& from, const std::wstring& to, const
     rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
     to.copy(rename->FileName, to.size());
     rename->FileName[to.size()] = L'\0';
-    if (SetFileInformationByHandle(file.get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size())))
+    if (SetFileInformationByHandle(file.get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) {
+        listed_.Forget(ParentOf(from), LastName(from));
         return Outcome::Done;
+    }
     return FailureOf(GetLastError());
 }
 
