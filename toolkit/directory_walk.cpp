@@ -77,7 +77,8 @@ namespace {
 // Every entry of one search, "." and ".." left out; how the search ended.
 ListingEnd Gather(const std::wstring& directory, std::wstring_view pattern, SortedListing& listing) {
     WIN32_FIND_DATAW data;
-    const FindHandle find(FindFirstFileW((directory + std::wstring(pattern)).c_str(), &data));
+    const std::wstring search = directory + std::wstring(pattern);
+    const FindHandle find(FindFirstFileW(LongPath(search).c_str(), &data));
     if (!find) {
         // A pattern that matches nothing has been listed to its end.
         return GetLastError() == ERROR_FILE_NOT_FOUND ? ListingEnd::Complete : ListingEnd::Unreadable;
@@ -99,6 +100,16 @@ ListingEnd ListDirectory(const std::wstring& directory, std::wstring_view patter
     SortedListing listing;
     const ListingEnd end = Gather(directory, pattern, listing);
     return listing.Visit(visit, end);
+}
+
+LongPath::LongPath(const std::wstring& path) : path_(path) {
+    // CreateDirectoryW stops 12 characters short of MAX_PATH: room for an 8.3 name.
+    constexpr size_t kShortest = MAX_PATH - 12;
+    if (path.size() < kShortest) return;
+    if (path.size() > 2 && path[1] == L':' && path[2] == L'\\')
+        extended_ = L"\\\\?\\" + path;
+    else if (path.starts_with(L"\\\\") && !path.starts_with(L"\\\\?\\") && !path.starts_with(L"\\\\.\\"))
+        extended_ = L"\\\\?\\UNC\\" + path.substr(2);
 }
 
 std::wstring_view LastName(std::wstring_view path) {

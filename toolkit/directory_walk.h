@@ -86,6 +86,20 @@ private:
 // and the platform promises no order at all.
 ListingEnd ListDirectory(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit);
 
+// A path as the wide calls take it at any length. Beyond MAX_PATH a drive or
+// network path takes the "\\?\" form, which Windows neither limits in length
+// nor reads anew (whether the system allows long paths or not); a shorter
+// path, or one already in that form, is used as it is, with no copy.
+class LongPath {
+public:
+    explicit LongPath(const std::wstring& path);
+    const wchar_t* c_str() const { return extended_.empty() ? path_.c_str() : extended_.c_str(); }
+
+private:
+    const std::wstring& path_;
+    std::wstring extended_;
+};
+
 // The last name of a wide path, and the folder that holds it (a drive root
 // keeps its backslash); empty when there is none.
 std::wstring_view LastName(std::wstring_view path);

@@ -106,8 +106,8 @@ private:
     void List(const std::wstring& folder) {
         folder_ = folder;
         indexes_.clear();
-        const FileHandle handle(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, kShareAll, nullptr,
-                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        const FileHandle handle(CreateFileW(LongPath(folder).c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, kShareAll,
+                                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (!handle) return;
         std::vector<LONGLONG> buffer(64 * 1024 / sizeof(LONGLONG));
         for (auto kind = FileIdBothDirectoryRestartInfo; GetFileInformationByHandleEx(
@@ -133,7 +133,7 @@ public:
     ListingEnd List(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) override {
         return ListDirectory(directory, pattern, visit);
     }
-    DWORD Attributes(const std::wstring& path) override { return GetFileAttributesW(path.c_str()); }
+    DWORD Attributes(const std::wstring& path) override { return GetFileAttributesW(LongPath(path).c_str()); }
     Outcome ProbeMove(const std::wstring& path, EntryFacts& facts) override;
     Outcome ProbeDeleteEmpty(const std::wstring& path, DWORD& attributes) override;
 
@@ -180,8 +180,8 @@ private:
 
 Outcome FileSystem::OpenEntry(const std::wstring& path, DWORD access, DWORD share, FileHandle& handle) {
     if (const Outcome name = NameRule(path); name != Outcome::Done) return name;
-    handle.reset(
-        CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    handle.reset(CreateFileW(LongPath(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!handle) return FailureOf(GetLastError());
     return IsEntryItself(handle.get(), path) ? Outcome::Done : Outcome::Link;
 }
@@ -204,8 +204,8 @@ bool FileSystem::IsEntryItself(HANDLE handle, const std::wstring& path) {
 
 const std::wstring& FileSystem::FolderFinalPath(const std::wstring& folder) {
     if (folder == folder_) return folderFinal_;
-    const FileHandle handle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const FileHandle handle(CreateFileW(LongPath(folder).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     folderFinal_ = handle ? FinalPath(handle.get()) : std::wstring();
     folderVolume_ = handle ? VolumeSerialOf(handle.get()) : 0;
     // A root resolves with its backslash ("\\?\C:\"); the names beneath it add their own.
@@ -242,13 +242,15 @@ Outcome FileSystem::Move(const std::wstring& from, const std::wstring& to, const
     if (expected.Known() && identity != expected) return Outcome::NotTheFile;
     beforeMove(identity);
     // Renamed through the handle that was checked: nothing can slip in between.
-    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
+    const LongPath longTarget(to);
+    const std::wstring_view target(longTarget.c_str());
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
     auto* const rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     rename->ReplaceIfExists = FALSE;
     rename->RootDirectory = nullptr;
-    rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
-    to.copy(rename->FileName, to.size());
-    rename->FileName[to.size()] = L'\0';
+    rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    target.copy(rename->FileName, target.size());
+    rename->FileName[target.size()] = L'\0';
     if (SetFileInformationByHandle(file.get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) {
         listed_.Forget(ParentOf(from), LastName(from));
         return Outcome::Done;
@@ -258,15 +260,15 @@ Outcome FileSystem::Move(const std::wstring& from, const std::wstring& to, const
 
 Outcome FileSystem::CreateFolder(const std::wstring& path, DWORD attributes) {
     if (const Outcome name = NameRule(path); name != Outcome::Done) return name;
-    if (!CreateDirectoryW(path.c_str(), nullptr)) return FailureOf(GetLastError());
-    if (attributes) SetFileAttributesW(path.c_str(), attributes);
+    if (!CreateDirectoryW(LongPath(path).c_str(), nullptr)) return FailureOf(GetLastError());
+    if (attributes) SetFileAttributesW(LongPath(path).c_str(), attributes);
     return Outcome::Done;
 }
 
 Outcome FileSystem::CreateEmptyFile(const std::wstring& path, DWORD attributes) {
     if (const Outcome name = NameRule(path); name != Outcome::Done) return name;
     // CREATE_NEW: whatever has the name meanwhile stays as it is.
-    const FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const FileHandle file(CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       attributes ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) return Outcome::Done;
     return FailureOf(GetLastError());
@@ -306,9 +308,9 @@ Outcome FileSystem::DeleteEmptyFile(const std::wstring& path, DWORD& attributes)
 
 Outcome FileSystem::RemoveFolder(const std::wstring& path, DWORD& attributes) {
     if (const Outcome name = NameRule(path); name != Outcome::Done) return name;
-    attributes = GetFileAttributesW(path.c_str());
+    attributes = GetFileAttributesW(LongPath(path).c_str());
     if (const Outcome rule = RemovalRule(attributes); rule != Outcome::Done) return rule;
-    return RemoveDirectoryW(path.c_str()) ? Outcome::Done : FailureOf(GetLastError());
+    return RemoveDirectoryW(LongPath(path).c_str()) ? Outcome::Done : FailureOf(GetLastError());
 }
 
 FileSystem fileSystem;

@@ -190,4 +190,20 @@ TEST(WithBackslash, AddsExactlyOne) {
     EXPECT_EQ(WithBackslash(std::wstring(L"C:\\")), L"C:\\");
 }
 
+// Beyond MAX_PATH the wide calls need the "\\?\" form; shorter paths and
+// paths already in that form are used as they are.
+TEST(LongPath, TakesTheExtendedFormOnlyBeyondMaxPath) {
+    const std::wstring deep(300, L'x');
+    const struct {
+        std::wstring path, expected;
+    } cases[] = {
+        {L"C:\\short\\a.txt", L"C:\\short\\a.txt"},
+        {L"C:\\" + deep, L"\\\\?\\C:\\" + deep},
+        {L"\\\\server\\share\\" + deep, L"\\\\?\\UNC\\server\\share\\" + deep},
+        {L"\\\\?\\C:\\" + deep, L"\\\\?\\C:\\" + deep},
+        {L"relative\\" + deep, L"relative\\" + deep},
+    };
+    for (const auto& c : cases) EXPECT_EQ(std::wstring(LongPath(c.path).c_str()), c.expected) << c.path.substr(0, 20);
+}
+
 }  // namespace
