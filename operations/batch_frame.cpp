@@ -11,11 +11,6 @@ namespace {
 constexpr int kBusyListTop = 20;
 constexpr int kRowPauseMs = 10;
 
-bool SamePath(std::wstring_view a, std::wstring_view b) {
-    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
 // The program's own folder, where its settings and journals are.
 std::wstring OwnFolder() {
     std::wstring folder = ToWideString(ConfigDirectory);
@@ -45,9 +40,9 @@ BatchDoor::BatchDoor(Disk& disk, Journal& journal, const std::wstring& ownFolder
 
 ListingEnd BatchDoor::List(const std::wstring& directory, std::wstring_view pattern, EntryVisitor visit) {
     // Listed directories end with a backslash, as the parent does.
-    if (!SamePath(directory, ownParent_)) return disk_.List(directory, pattern, visit);
+    if (!SameName(directory, ownParent_)) return disk_.List(directory, pattern, visit);
     return disk_.List(directory, pattern, [&](const DirectoryEntry& entry) {
-        if (!entry.IsDirectory() || !SamePath(entry.name, ownName_)) return visit(entry);
+        if (!entry.IsDirectory() || !SameName(entry.name, ownName_)) return visit(entry);
         DirectoryEntry own = entry;
         own.ownFolder = true;
         return visit(own);
@@ -57,13 +52,13 @@ ListingEnd BatchDoor::List(const std::wstring& directory, std::wstring_view patt
 bool BatchDoor::InOwnFolder(std::wstring_view path) const {
     if (ownFolder_.empty() || path.size() < ownFolder_.size()) return false;
     if (path.size() > ownFolder_.size() && path[ownFolder_.size()] != L'\\') return false;
-    return SamePath(path.substr(0, ownFolder_.size()), ownFolder_);
+    return SameName(path.substr(0, ownFolder_.size()), ownFolder_);
 }
 
 Outcome BatchDoor::Move(const std::wstring& from, const std::wstring& to, const FileIdentity& expected,
                         BeforeMove beforeMove) {
     // A file that already has its new path stays as it is: nothing to do, nothing to record.
-    if (SamePath(from, to)) return Outcome::Done;
+    if (SameName(from, to)) return Outcome::Done;
     bool announced = false;
     Outcome outcome = Outcome::OwnFolder;
     if (!InOwnFolder(from) && !InOwnFolder(to))

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string_view>
 #include <utility>
 
@@ -32,13 +33,6 @@ constexpr size_t kEndLength = 4096;
 std::string Hex(DWORD value) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "0x%lX", static_cast<unsigned long>(value));
-    return buffer;
-}
-
-std::string IdentityWord(const FileIdentity& identity) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "id %08lX-%016llX", static_cast<unsigned long>(identity.volume),
-                  static_cast<unsigned long long>(identity.index));
     return buffer;
 }
 
@@ -292,12 +286,9 @@ void Journal::WriteLine(const std::string& sealed) {
         file_.reset();
 }
 
-void Journal::Change(const char* kind, const std::wstring& path, const std::wstring& second) {
+void Journal::Change(const char* kind, const std::wstring& path) {
     if (!file_) return;
-    LineBuilder line;
-    line.Word(kind).Text(path);
-    if (!second.empty()) line.Text(second);
-    WriteLine(line.Sealed());
+    WriteLine(LineBuilder().Word(kind).Text(path).Sealed());
 }
 
 void Journal::ChangeWithAttributes(const char* kind, const std::wstring& path, DWORD attributes) {
@@ -347,6 +338,22 @@ void Journal::Finish(const JournalTotals& totals, bool stopped) {
             .Sealed());
     if (file_) FlushFileBuffers(file_.get());
     file_.reset();
+}
+
+std::string IdentityWord(const FileIdentity& identity) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "id %08lX-%016llX", static_cast<unsigned long>(identity.volume),
+                  static_cast<unsigned long long>(identity.index));
+    return buffer;
+}
+
+FileIdentity MovedIdentity(const JournalLine& move) {
+    FileIdentity identity;
+    if (move.size() < 4 || !move[3].starts_with(L"id ")) return identity;
+    wchar_t* rest = nullptr;
+    identity.volume = static_cast<DWORD>(std::wcstoul(move[3].c_str() + 3, &rest, 16));
+    if (rest && *rest == L'-') identity.index = std::wcstoull(rest + 1, nullptr, 16);
+    return identity;
 }
 
 JournalSummary SummaryOf(const std::wstring& path) {

@@ -51,7 +51,7 @@ public:
     bool IsOpen() const { return static_cast<bool>(file_); }
     const std::wstring& Path() const { return path_; }
 
-    void Change(const char* kind, const std::wstring& path, const std::wstring& second = {});
+    void Change(const char* kind, const std::wstring& path);
     void ChangeWithAttributes(const char* kind, const std::wstring& path, DWORD attributes);
     // A move, with what identifies the file moved when that is known.
     void Move(const std::wstring& from, const std::wstring& to, const FileIdentity& identity);
@@ -110,6 +110,11 @@ private:
     uint64_t begin_ = 0, end_ = 0;  // the proven lines after the first
     int count_ = 0;
 };
+
+// The field of a move line that identifies the file moved ("id <volume>-<index>"),
+// and what a move line says of it: unknown when it says nothing.
+std::string IdentityWord(const FileIdentity& identity);
+FileIdentity MovedIdentity(const JournalLine& move);
 
 // All proven lines of the journal at `path`, up to the first that is not; nothing when it can't be read.
 std::optional<std::vector<JournalLine>> ReadJournal(const std::wstring& path);

@@ -1,9 +1,11 @@
 // Taking back the last batch run, and showing what the runs did.
 #include "operations/undo.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "app/config_store.h"
@@ -22,27 +24,17 @@ constexpr char kEarlierFormat[] = "written by an earlier version, whose lines ca
 constexpr DWORD kRestorableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-bool Is(const JournalLine& line, const char* kind) { return !line.empty() && line[0] == FromUtf8(kind); }
+// The kinds are plain ASCII words: compared unit by unit, with no conversion per change.
+bool Is(const JournalLine& line, std::string_view kind) {
+    return !line.empty() && std::equal(line[0].begin(), line[0].end(), kind.begin(), kind.end());
+}
 
 DWORD AttributesOf(const JournalLine& line) {
     return line.size() > 2 ? static_cast<DWORD>(std::wcstoul(line[2].c_str(), nullptr, 16)) & kRestorableAttributes : 0;
 }
 
-// What a move line says identified the file it moved; unknown when it says nothing.
-FileIdentity IdentityOf(const JournalLine& move) {
-    FileIdentity identity;
-    if (move.size() < 4 || !move[3].starts_with(L"id ")) return identity;
-    wchar_t* rest = nullptr;
-    identity.volume = static_cast<DWORD>(std::wcstoul(move[3].c_str() + 3, &rest, 16));
-    if (rest && *rest == L'-') identity.index = std::wcstoull(rest + 1, nullptr, 16);
-    return identity;
-}
-
 struct IgnoringCase {
-    bool operator()(const std::wstring& a, const std::wstring& b) const {
-        return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-               CSTR_LESS_THAN;
-    }
+    bool operator()(const std::wstring& a, const std::wstring& b) const { return CompareIgnoringCase(a, b) < 0; }
 };
 
 // Reverses the changes of one run, last first. The door refuses whatever
@@ -70,7 +62,7 @@ void Reversal::Reverse(const JournalLine& change) {
             door_.MoveFile(change[2], path);
             return;
         }
-        const FileIdentity identity = IdentityOf(change);
+        const FileIdentity identity = MovedIdentity(change);
         if (!identity.Known()) return door_.PassOver(change[2], kNoIdentity);
         door_.MoveFile(change[2], path, identity);
     } else if (Is(change, journal_words::kCreateFolder)) {

@@ -239,7 +239,7 @@ Outcome FileSystem::Move(const std::wstring& from, const std::wstring& to, const
     if (const Outcome opened = OpenToMove(from, file); opened != Outcome::Done) return opened;
     // Asked of the handle that moves: the file checked is the file moved.
     const FileIdentity identity = Identity(from, file.get(), expected.Known());
-    if (expected.Known() && identity != expected) return Outcome::NotTheFile;
+    if (const Outcome same = IdentityRule(expected, identity); same != Outcome::Done) return same;
     beforeMove(identity);
     // Renamed through the handle that was checked: nothing can slip in between.
     const LongPath longTarget(to);
@@ -358,6 +358,10 @@ Outcome EntryRule(DWORD attributes) {
 Outcome RoomRule(DWORD taken, DWORD folder) {
     if (taken != INVALID_FILE_ATTRIBUTES) return Outcome::NameTaken;
     return folder != INVALID_FILE_ATTRIBUTES && (folder & FILE_ATTRIBUTE_DIRECTORY) ? Outcome::Done : Outcome::Gone;
+}
+
+Outcome IdentityRule(const FileIdentity& expected, const FileIdentity& actual) {
+    return expected.Known() && actual != expected ? Outcome::NotTheFile : Outcome::Done;
 }
 
 Outcome EmptyFileRule(int64_t size) { return size == 0 ? Outcome::Done : Outcome::HoldsData; }

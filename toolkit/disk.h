@@ -109,6 +109,8 @@ Outcome EntryRule(DWORD attributes);
 // one call that acts (a check before it would leave a gap); this is what
 // that call answers, for a plan.
 Outcome RoomRule(DWORD taken, DWORD folder);
+// A move that must be of one very file, from the identity it expects and the one the file has.
+Outcome IdentityRule(const FileIdentity& expected, const FileIdentity& actual);
 // A file deleted only while empty, from its size.
 Outcome EmptyFileRule(int64_t size);
 // A folder to remove, from its attributes, before what it holds counts.

@@ -134,7 +134,7 @@ Outcome PlannedDisk::Move(const std::wstring& from, const std::wstring& to, cons
         moving = source.entry->facts;
     else if (const Outcome probed = real_.ProbeMove(from, moving); probed != Outcome::Done)
         return probed;
-    if (expected.Known() && moving.identity != expected) return Outcome::NotTheFile;
+    if (const Outcome same = IdentityRule(expected, moving.identity); same != Outcome::Done) return same;
     // Told before the new name is tried, as the file system's own move does.
     beforeMove(moving.identity);
     if (const Outcome room = RoomRule(Attributes(to), Attributes(ParentOf(to))); room != Outcome::Done) return room;
