@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "app/config_store.h"
 #include "app/main_window.h"
@@ -31,13 +32,6 @@ FileIdentity IdentityOfFile(const Text& path) {
     if (!file || !GetFileInformationByHandle(file.get(), &information)) return {};
     return {information.dwVolumeSerialNumber,
             (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
-}
-
-std::string IdentityWord(const FileIdentity& identity) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "id %08lX-%016llX", static_cast<unsigned long>(identity.volume),
-                  static_cast<unsigned long long>(identity.index));
-    return buffer;
 }
 
 // Every file beneath `folder` with what it holds.
@@ -145,41 +139,80 @@ const CutLineCase kCutLineCases[] = {
 INSTANTIATE_TEST_SUITE_P(Kinds, CutLineTest, testing::ValuesIn(kCutLineCases),
                          [](const auto& info) { return std::string(info.param.kind); });
 
-// Names holding a line feed, a carriage return, a tab, the escape character
-// and the journal's own escape: none forges a line, each is written as it is.
-TEST_F(UndoSafetyTest, NoNameForgesALineAndEveryNameReadsBackExactly) {
+// A journal's change and passed-over lines: all but its first and last.
+std::vector<JournalLine> PlanOf(const std::wstring& journal) {
+    std::vector<JournalLine> lines = Lines(journal);
+    if (!lines.empty()) lines.erase(lines.begin());
+    std::erase_if(lines, [](const JournalLine& line) { return line.empty() || line[0] == L"total"; });
+    return lines;
+}
+
+// Names holding a line feed, a carriage return, a tab, the escape character,
+// a backslash that climbs out of the row, and the journal's own escape: none
+// forges a line, each is written as it is, the preview plans the very lines
+// the run writes, and after undo everything, beside the row too, is as it was.
+class HostileUndoTest : public UndoSafetyTest, public testing::WithParamInterface<UINT> {};
+
+TEST_P(HostileUndoTest, NoNameForgesALineAndUndoLeavesEverythingAsItWas) {
+    root_.MakeFile("outside\\victim.txt", "victim");
+    root_.MakeFile("outside\\zero");
     root_.MakeFile("d\\50%0A.txt", "percent");
     root_.MakeFile("d\\plain.txt", "plain");
+    root_.MakeFile("d\\empty\\zero");
     const LinuxNamedEntry lineFeed(root_ / "d", "a\\nmove\\tC:\\\\\\\\x\\tC:\\\\\\\\y\\n.txt", Text("1"));
     const LinuxNamedEntry carriageReturn(root_ / "d", "b\\rnot done\\r.txt", Text("2"));
     const LinuxNamedEntry tab(root_ / "d", "c\\td.txt", Text("3"));
     const LinuxNamedEntry escape(root_ / "d", "e\\033f.txt", Text("4"));
-    if (!lineFeed.Made() || !carriageReturn.Made() || !tab.Made() || !escape.Made())
+    const LinuxNamedEntry climbingFile(root_ / "d", "..\\\\outside\\\\victim.txt", Text("forged"));
+    const LinuxNamedEntry climbingFolder(root_ / "d", "..\\\\outside", std::nullopt);
+    const auto before = LinuxListing(root_.Path());
+    if (!lineFeed.Made() || !carriageReturn.Made() || !tab.Made() || !escape.Made() || !climbingFile.Made() ||
+        !climbingFolder.Made() || !before)
         GTEST_SKIP() << "no way to make such names here (needs Wine and Linux programs)";
     AddRow("d");
-    const TreeState before = StateOf(root_);
 
-    RunCommand(IDM_RENAME);
+    RunCommand(IDM_PREVIEW);
+    RunCommand(GetParam());
+    const std::vector<JournalLine> planned = PlanOf(NewestJournal());
+    EXPECT_EQ(LinuxListing(root_.Path()), before) << "a preview changes nothing";
+    RunCommand(IDM_PREVIEW);
+    RunCommand(GetParam());
     const std::wstring journal = NewestJournal();
-    std::vector<std::wstring> refused;
+    EXPECT_EQ(PlanOf(journal), planned);
+    ASSERT_NE(LinuxListing(root_.Path()), before);
+
+    std::set<std::wstring> refused;
     for (const JournalLine& line : Lines(journal)) {
         ASSERT_FALSE(line.empty());
-        if (line[0] == L"passed over" && line.at(2) == L"a name Windows cannot hold") refused.push_back(line[1]);
+        if (line[0] == L"passed over" && line.at(2) == L"a name Windows cannot hold") refused.insert(line[1]);
         EXPECT_NE(line[0], L"not done") << "no refusal was written, so none was forged";
     }
     const std::wstring d = Wide(root_ / "d\\");
-    std::sort(refused.begin(), refused.end());
-    EXPECT_EQ(refused, (std::vector<std::wstring>{d + L"a\nmove\tC:\\\\x\tC:\\\\y\n.txt", d + L"b\rnot done\r.txt",
-                                                  d + L"c\td.txt",
-                                                  d + L"e\x1b"
-                                                      L"f.txt"}));
-    EXPECT_EQ(LinesOf(journal, "move").size(), 2u);
-    ASSERT_FALSE(FileExists(root_ / "d\\50%0A.txt"));
+    std::set<std::wstring> expected{d + L"..\\outside"};
+    if (GetParam() != IDM_REMOVE_EMPTY)
+        expected.insert({d + L"a\nmove\tC:\\\\x\tC:\\\\y\n.txt", d + L"b\rnot done\r.txt", d + L"c\td.txt",
+                         d + L"e\x1b"
+                             L"f.txt",
+                         d + L"..\\outside\\victim.txt"});
+    EXPECT_EQ(refused, expected);
+    // The name holding the journal's own escape is worked, and its line reads back exactly.
+    if (GetParam() != IDM_REMOVE_EMPTY) {
+        const auto moves = LinesOf(journal, "move");
+        EXPECT_EQ(moves.size(), 3u);  // plain.txt, 50%0A.txt and empty\zero
+        EXPECT_TRUE(std::any_of(moves.begin(), moves.end(),
+                                [&](const JournalLine& move) { return move.at(1) == d + L"50%0A.txt"; }));
+    }
 
     Undo();
-    EXPECT_EQ(StateOf(root_), before);
-    EXPECT_TRUE(lineFeed.Exists() && carriageReturn.Exists() && tab.Exists() && escape.Exists());
+    EXPECT_EQ(LinuxListing(root_.Path()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, HostileUndoTest, testing::Values(IDM_RENAME, IDM_CLASSIFY, IDM_REMOVE_EMPTY),
+                         [](const auto& info) {
+                             return std::string(info.param == IDM_RENAME     ? "Rename"
+                                                : info.param == IDM_CLASSIFY ? "Classify"
+                                                                             : "RemoveEmpty");
+                         });
 
 // A file saved under a name the run used is not the file the run moved there.
 TEST_F(UndoSafetyTest, AFileSavedUnderANameTheRunUsedStays) {
