@@ -13,6 +13,7 @@
 #include "app/program_icon.h"
 #include "toolkit/handle.h"
 #include "toolkit/pace.h"
+#include "toolkit/paths.h"
 #include "toolkit/redraw_hold.h"
 #include "toolkit/window_binding.h"
 
@@ -330,30 +331,37 @@ int RowCount() {
     return list ? static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
-Text CellText(int row, int column) {
+std::wstring WideCellText(int row, int column) {
     const HWND list = CurrentList();
     if (!list) return {};
-    std::vector<char> buffer(512);
+    std::wstring buffer(512, L'\0');
     for (;;) {
-        LVITEMA item{};
+        LVITEMW item{};
         item.iSubItem = column;
         item.pszText = buffer.data();
         item.cchTextMax = static_cast<int>(buffer.size());
         const auto length =
-            static_cast<size_t>(SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item)));
+            static_cast<size_t>(SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
         // A text that filled the buffer may have been cut: ask again with more room.
-        if (length + 1 < buffer.size()) return Text(buffer.data(), length);
+        if (length + 1 < buffer.size()) return buffer.substr(0, length);
         buffer.resize(buffer.size() * 2);
     }
+}
+
+Text CellText(int row, int column) {
+    Text text;
+    ToAnsiExact(WideCellText(row, column), text);
+    return text;
 }
 
 void SetCellText(int row, int column, const Text& text) {
     const HWND list = CurrentList();
     if (!list) return;
-    LVITEMA item{};
+    std::wstring wide = ToWideString(text);
+    LVITEMW item{};
     item.iSubItem = column;
-    item.pszText = const_cast<char*>(text.c_str());
-    SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+    item.pszText = wide.data();
+    SendMessageW(list, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
 }
 
 void RemoveAllRows() {
@@ -430,20 +438,20 @@ LRESULT ToListItself(HWND list, UINT message, WPARAM wParam, const void* data) {
     return CallWindowProcA(procedure, list, message, wParam, reinterpret_cast<LPARAM>(data));
 }
 
-// Row `row` at the end of `list`, numbered row + 1, holding `path`; its index, or -1.
+// Row `row` at the end of `list`, numbered row + 1, holding `path` as it stands; its index, or -1.
 // The number goes in with the row: one message less per row than an empty row filled in.
-int InsertDirectoryRow(HWND list, int row, const Text& path) {
-    std::string number = std::to_string(row + 1);
-    LVITEMA item{};
+int InsertDirectoryRow(HWND list, int row, const std::wstring& path) {
+    std::wstring number = std::to_wstring(row + 1);
+    LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = row;
     item.pszText = number.data();
-    const auto inserted = static_cast<int>(ToListItself(list, LVM_INSERTITEMA, 0, &item));
+    const auto inserted = static_cast<int>(ToListItself(list, LVM_INSERTITEMW, 0, &item));
     if (inserted < 0) return -1;
-    LVITEMA cell{};
+    LVITEMW cell{};
     cell.iSubItem = 1;
-    cell.pszText = const_cast<char*>(path.c_str());
-    ToListItself(list, LVM_SETITEMTEXTA, inserted, &cell);
+    cell.pszText = const_cast<wchar_t*>(path.c_str());
+    ToListItself(list, LVM_SETITEMTEXTW, inserted, &cell);
     return inserted;
 }
 
@@ -451,16 +459,16 @@ int ListRowCount(HWND list) { return static_cast<int>(ToListItself(list, LVM_GET
 
 }  // namespace
 
-void AddDirectoryRow(const Text& path) {
+void AddDirectoryRow(const std::wstring& path) {
     if (const HWND list = CurrentList()) InsertDirectoryRow(list, ListRowCount(list), path);
 }
 
-void AddDirectoryRows(const TextArray& paths) {
+void AddDirectoryRows(const std::vector<std::wstring>& paths) {
     const HWND list = CurrentList();
     if (!list) return;
     const RowDrawingHold hold;
     int row = ListRowCount(list);
-    for (const Text& path : paths)
+    for (const std::wstring& path : paths)
         if (InsertDirectoryRow(list, row, path) >= 0) ++row;
 }
 

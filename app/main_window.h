@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <span>
+#include <string>
+#include <vector>
 
 #include "toolkit/text.h"
 
@@ -49,6 +51,10 @@ HMENU SettingsMenuHandle();
 
 // Control operations the commands use.
 int RowCount();
+// A cell as it stands: a row's path holds whatever names the disk holds.
+std::wstring WideCellText(int row, int column);
+// A cell as a text of code page 936, for the texts the program itself puts
+// there (numbers, counts); a character the code page lacks reads as "?".
 Text CellText(int row, int column);
 void SetCellText(int row, int column, const Text& text);
 void RemoveAllRows();
@@ -63,9 +69,9 @@ void ToggleWithFileName();
 bool PreviewOnly();
 void TogglePreviewOnly();
 
-void AddDirectoryRow(const Text& path);
+void AddDirectoryRow(const std::wstring& path);
 // Appends one row per path, numbered on from the last row, drawn once when all are in.
-void AddDirectoryRows(const TextArray& paths);
+void AddDirectoryRows(const std::vector<std::wstring>& paths);
 
 // Holds the list's drawing while rows or cells change in bulk: a list drawn
 // at every insertion costs far more than the insertion itself. Holds nest;

@@ -42,7 +42,7 @@ void ReleaseProcessValues() {
 }
 
 // Every dropped path becomes a row, a file's just like a folder's.
-void AddDroppedRow(const char* path) { AddDirectoryRow(Text(path)); }
+void AddDroppedRow(const wchar_t* path) { AddDirectoryRow(path); }
 
 // The main window's creation work, run once its list exists.
 void OnMainWindowCreated(HWND /*window*/, HWND list) {

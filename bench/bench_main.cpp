@@ -155,7 +155,7 @@ public:
     // Runs the menu command over the one row `directory`, as a click would.
     void Run(UINT command, const std::wstring& directory) const {
         RemoveAllRows();
-        AddDirectoryRow(Narrow(directory));
+        AddDirectoryRow(directory);
         Command(command);
     }
     // Runs the menu command over the rows there are.
@@ -175,15 +175,14 @@ private:
 };
 
 Row Enumerate(const std::wstring& tree, int files) {
-    TextArray ours;
+    PathList ours;
     std::vector<std::wstring> raw;
-    const Text narrowTree = Narrow(tree);
-    const Comparison comparison = Compare(
-        {[&] { ours.clear(); }, [&] { return Timed([&] { EnumerateFiles(narrowTree, "*.*", ours, true, true); }); }},
-        {[&] { raw.clear(); }, [&] { return Timed([&] { RawWalk(tree, raw); }); }});
+    const Comparison comparison =
+        Compare({[&] { ours.clear(); }, [&] { return Timed([&] { EnumerateFiles(tree, "*.*", ours, true, true); }); }},
+                {[&] { raw.clear(); }, [&] { return Timed([&] { RawWalk(tree, raw); }); }});
     if (ours.size() != static_cast<size_t>(files) || raw.size() != static_cast<size_t>(files))
         std::fprintf(stderr, "enumerate: listed %zu and %zu of %d files\n", ours.size(), raw.size(), files);
-    return RatioRow("enumerate " + std::to_string(files) + " files", comparison, 1.5);
+    return RatioRow("enumerate " + std::to_string(files) + " files", comparison, 1.1);
 }
 
 // Folders of 100: Wine looks a name up by reading its whole folder, so
@@ -287,7 +286,7 @@ std::vector<Row> Rename(const ProgramWindow& program, const std::wstring& row, i
     std::vector<double> waits = ProbeWhile(program.Handle(), [&] { program.Run(IDM_RENAME, row); });
     const double p99 = Percentile(waits, 0.99) * 1000;
     const double worst = waits.empty() ? 0 : waits.back() * 1000;
-    return {RatioRow("rename " + std::to_string(files) + " files (command, journal on)", comparison, 1.15),
+    return {RatioRow("rename " + std::to_string(files) + " files (command, journal on)", comparison, 1.1),
             {"answer during that rename (p99, " + std::to_string(waits.size()) + " probes)", Format("%.1f ms", p99),
              "-", Format("max %.1f ms", worst), "<= 30 ms", !waits.empty() && p99 <= 30}};
 }
@@ -586,8 +585,8 @@ void PrintTable(const std::vector<Row>& rows) {
 
 // The child of the memory workload: lists the tree, answers its peak working set in KiB.
 int ListAndReportPeak(const wchar_t* tree) {
-    TextArray files;
-    EnumerateFiles(Narrow(tree), "*.*", files, true, true);
+    PathList files;
+    EnumerateFiles(tree, "*.*", files, true, true);
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof(counters);
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));

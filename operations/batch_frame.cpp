@@ -129,8 +129,8 @@ void BatchFrame::ShowRowCounts(int row) {
     SetStatus(row, status);
 }
 
-bool BatchFrame::IsBatchMaterial(const Text& rowPath) {
-    std::wstring path = ToWideString(rowPath);
+bool BatchFrame::IsBatchMaterial(const std::wstring& rowPath) {
+    std::wstring path = rowPath;
     while (path.size() > 3 && path.back() == L'\\') path.pop_back();
     if (!door_.InOwnFolder(path)) return true;
     door_.PassOver(path, Outcome::OwnFolder);
@@ -155,14 +155,14 @@ void BatchFrame::Pause() {
     if (!preview_) DelayPumping(kRowPauseMs);
 }
 
-std::optional<Text> BatchFrame::RowPath(int row) {
-    Text path = CellText(row, 1);
+std::optional<std::wstring> BatchFrame::RowPath(int row) {
+    std::wstring path = WideCellText(row, 1);
     // An empty path would stand for the current drive's root.
     if (path.empty()) return std::nullopt;
     // "R\e." reads as "R\e": the folder the user listed is not the one acted on.
-    Text trimmed = path;
-    while (!trimmed.empty() && EndsWithBackslash(trimmed)) trimmed.pop_back();
-    if (EndsInDotOrSpace(ToWideString(trimmed))) return std::nullopt;
+    std::wstring_view trimmed = path;
+    while (trimmed.ends_with(L'\\')) trimmed.remove_suffix(1);
+    if (EndsInDotOrSpace(trimmed)) return std::nullopt;
     return path;
 }
 

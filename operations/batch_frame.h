@@ -110,10 +110,10 @@ public:
     // The run's journal; empty when it could not be made.
     const std::wstring& JournalPath() const { return journal_.Path(); }
 
-    // Column 1 of `row`, read now; nothing when the row is not to be worked.
-    static std::optional<Text> RowPath(int row);
+    // Column 1 of `row`, read now, as it stands; nothing when the row is not to be worked.
+    static std::optional<std::wstring> RowPath(int row);
     // False for a row in the program's own folder, which is passed over.
-    bool IsBatchMaterial(const Text& rowPath);
+    bool IsBatchMaterial(const std::wstring& rowPath);
 
     // The number of rows now.
     int Rows() const;

@@ -16,52 +16,61 @@ namespace {
 
 constexpr char kMovingCaption[] = "移动文件中。。。。。";
 
-// Windows reads "/" as a separator too.
-TextArray Components(const Text& path) {
-    TextArray pieces, components;
-    SplitText(path, "\\", pieces);
-    for (const Text& piece : pieces) {
-        TextArray parts;
-        SplitText(piece, "/", parts);
-        components.insert(components.end(), parts.begin(), parts.end());
+// Calls `visit` for each non-empty piece of `path` between the separators in `separators`.
+template <typename Visit>
+void ForEachPiece(std::wstring_view path, std::wstring_view separators, Visit visit) {
+    for (size_t at = 0; at <= path.size();) {
+        const size_t end = std::min(path.find_first_of(separators, at), path.size());
+        if (end > at) visit(path.substr(at, end - at));
+        at = end + 1;
     }
-    return components;
 }
 
 // "..", and the forms Windows may read as it: more dots, trailing spaces.
-bool ClimbsUp(const Text& component) {
-    return component.find_first_not_of(". ") == Text::npos && std::count(component.begin(), component.end(), '.') >= 2;
+bool ClimbsUp(std::wstring_view component) {
+    return component.find_first_not_of(L". ") == std::wstring_view::npos &&
+           std::count(component.begin(), component.end(), L'.') >= 2;
 }
 
 // False for a category that could lead outside the row directory.
-bool IsUsableCategory(const Text& category) {
-    if (category.starts_with('\\') || category.starts_with('/')) return false;
+bool IsUsableCategory(std::wstring_view category) {
+    if (category.starts_with(L'\\') || category.starts_with(L'/')) return false;
     // A colon names a drive ("D:\x", "D:x") or a stream; no folder name holds one.
-    if (category.find(':') != Text::npos) return false;
-    for (const Text& component : Components(category))
-        if (ClimbsUp(component)) return false;
-    return true;
+    if (category.find(L':') != std::wstring_view::npos) return false;
+    // Windows reads "/" as a separator too.
+    bool climbs = false;
+    ForEachPiece(category, L"\\/", [&](std::wstring_view component) { climbs = climbs || ClimbsUp(component); });
+    return !climbs;
+}
+
+// The category configured for `extension`. The configuration's keys are
+// texts of code page 936: an extension it can't hold has none, and its files
+// go to the folder named after the extension itself.
+std::wstring CategoryOf(const std::wstring& extension) {
+    Text key;
+    if (!ToAnsiExact(extension, key)) return {};
+    // Read anew for every file, so a category written meanwhile applies to the
+    // files after it. ReadSetting answers an empty key with "" unread.
+    return ToWideString(ReadSetting(key));
 }
 
 // Moves one file into the folder its extension's category names; a file
 // whose category is unusable, whose folder can't be had, or whose new name
 // is taken, stays.
-void ClassifyFile(BatchFrame& frame, const Text& rowPath, const Text& file) {
-    const Text extension = GetExtension(file);
-    // Read anew for every file, so a category written meanwhile applies to the
-    // files after it. ReadSetting answers an empty key with "" unread.
-    const auto folder = TargetFolder(rowPath, ReadSetting(extension), extension);
+void ClassifyFile(BatchFrame& frame, const std::wstring& rowPath, const std::wstring& file) {
+    const std::wstring extension = GetExtension(file);
+    const auto folder = TargetFolder(rowPath, CategoryOf(extension), extension);
     Disk& door = frame.Door();
-    if (!folder) return door.PassOver(ToWideString(file), Outcome::OutsideRow);
+    if (!folder) return door.PassOver(file, Outcome::OutsideRow);
     if (const Outcome made = CreateFolderBeneath(rowPath, *folder, door); made != Outcome::Done)
-        return door.PassOver(ToWideString(file), made);
-    door.MoveFile(ToWideString(file), ToWideString(JoinPath(*folder, GetFileName(file, true))));
+        return door.PassOver(file, made);
+    door.MoveFile(file, JoinPath(*folder, GetFileName(file, true)));
 }
 
 // Moves every file beneath `rowPath`, at any depth, into the folder directly
 // beneath it that its extension's category names. Never replaces a file.
-bool ClassifyDirectory(BatchFrame& frame, const Text& rowPath) {
-    TextArray files;
+bool ClassifyDirectory(BatchFrame& frame, const std::wstring& rowPath) {
+    PathList files;
     const int count = EnumerateFiles(rowPath, "*.*", files, true, true, frame.Stop(), frame.Door());
     if (frame.ShouldStop()) return false;
     frame.SetBusyLayout(true);
@@ -78,25 +87,28 @@ bool ClassifyDirectory(BatchFrame& frame, const Text& rowPath) {
 
 }  // namespace
 
-Text JoinPath(const Text& folder, const Text& name) {
-    if (name.empty() || EndsWithBackslash(folder)) return folder + name;
-    return folder + "\\" + name;
+std::wstring JoinPath(const std::wstring& folder, std::wstring_view name) {
+    if (name.empty() || folder.ends_with(L'\\')) return folder + std::wstring(name);
+    return folder + L'\\' + std::wstring(name);
 }
 
-std::optional<Text> TargetFolder(const Text& rowPath, const Text& category, const Text& extension) {
-    if (category.empty()) return JoinPath(rowPath, TextAfter(extension, "."));
+std::optional<std::wstring> TargetFolder(const std::wstring& rowPath, const std::wstring& category,
+                                         const std::wstring& extension) {
+    if (category.empty()) {
+        const size_t dot = extension.rfind(L'.');
+        return JoinPath(rowPath,
+                        dot == std::wstring::npos ? std::wstring_view() : std::wstring_view(extension).substr(dot + 1));
+    }
     if (!IsUsableCategory(category)) return std::nullopt;
     // Rebuilt from its pieces: no doubled or trailing backslash reaches the path.
-    TextArray pieces;
-    SplitText(category, "\\", pieces);
-    Text folder = rowPath;
-    for (const Text& piece : pieces) folder = JoinPath(folder, piece);
+    std::wstring folder = rowPath;
+    ForEachPiece(category, L"\\", [&](std::wstring_view piece) { folder = JoinPath(folder, piece); });
     return folder;
 }
 
 void ClassifyByExtension() {
     BatchFrame frame("classify", kClassifyCommand);
-    frame.ForEachRow(ProgressAt::PerFile, [&](int row, const Text& rowPath) {
+    frame.ForEachRow(ProgressAt::PerFile, [&](int row, const std::wstring& rowPath) {
         const bool goOn = ClassifyDirectory(frame, rowPath);
         frame.ShowRowCounts(row);
         return goOn;

@@ -1,6 +1,8 @@
 #pragma once
 // Sorting every file beneath the listed directories into category folders by extension.
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "toolkit/text.h"
 
@@ -14,7 +16,8 @@ void ClassifyByExtension();
 // or else the extension without its dot, or else the row directory itself.
 // Nothing when the category could lead outside the row directory: it names
 // a drive, starts at a root, or climbs with "..".
-std::optional<Text> TargetFolder(const Text& rowPath, const Text& category, const Text& extension);
+std::optional<std::wstring> TargetFolder(const std::wstring& rowPath, const std::wstring& category,
+                                         const std::wstring& extension);
 // `name` under `folder` with exactly one backslash between them; `folder`
 // as it is when `name` is empty.
-Text JoinPath(const Text& folder, const Text& name);
+std::wstring JoinPath(const std::wstring& folder, std::wstring_view name);

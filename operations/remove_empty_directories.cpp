@@ -12,7 +12,7 @@ constexpr char kRemovingCaption[] = "正在删除空目录....";
 constexpr char kRemovedStatus[] = "ok";
 
 // Removes what is empty beneath one listed directory, or the directory itself.
-void RemoveEmptyBeneath(BatchFrame& frame, int row, const Text& path) {
+void RemoveEmptyBeneath(BatchFrame& frame, int row, const std::wstring& path) {
     Disk& door = frame.Door();
     // One walk measures the row and every folder beneath it, instead of a
     // walk of each folder's tree for every level above it.
@@ -24,7 +24,7 @@ void RemoveEmptyBeneath(BatchFrame& frame, int row, const Text& path) {
         return;
     }
     if (frame.ShouldStop()) return;
-    TextArray subdirectories;
+    PathList subdirectories;
     std::vector<int64_t> sizes;
     survey.AppendSubdirectories(subdirectories, true, &sizes);
     // Parents come before their children: a removed directory's descendants
@@ -47,7 +47,7 @@ void RemoveEmptyDirectories() {
 void RemoveEmptyRows(BatchFrame& frame) {
     frame.SetBusyLayout(true);
     frame.SetCaption(kRemovingCaption);
-    frame.ForEachRow(ProgressAt::RowStart, [&](int row, const Text& path) {
+    frame.ForEachRow(ProgressAt::RowStart, [&](int row, const std::wstring& path) {
         RemoveEmptyBeneath(frame, row, path);
         return !frame.ShouldStop();
     });

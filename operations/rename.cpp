@@ -6,6 +6,7 @@
 #include <string>
 
 #include "operations/batch_frame.h"
+#include "toolkit/directory_walk.h"
 #include "toolkit/enumerate.h"
 #include "toolkit/pace.h"
 #include "toolkit/paths.h"
@@ -13,41 +14,32 @@
 
 namespace {
 
-// Calls `visit(position)` for every character start of `text` until it returns true.
-template <typename Visit>
-bool AnyCharacter(const Text& text, Visit visit) {
-    for (size_t position = 0; position < text.size(); position += CharacterLength(text, position)) {
-        if (visit(position)) return true;
-    }
-    return false;
-}
-
-bool HasDriveLetter(const Text& path) {
+bool HasDriveLetter(std::wstring_view path) {
     if (path.empty()) return false;
-    const unsigned char first = static_cast<unsigned char>(path[0]);
-    const unsigned char upper = (first >= 'a' && first <= 'z') ? first - ('a' - 'A') : first;
-    return upper >= 'A' && upper <= 'Z';
+    const wchar_t upper = path[0] >= L'a' && path[0] <= L'z' ? path[0] - (L'a' - L'A') : path[0];
+    return upper >= L'A' && upper <= L'Z';
 }
 
 // The only colon a valid path may carry is the one after its drive letter.
-bool HasStrayColon(const Text& path) {
-    return AnyCharacter(path, [&](size_t position) { return position != 1 && path[position] == ':'; });
+bool HasStrayColon(std::wstring_view path) {
+    const size_t colon = path.find(L':', 2);
+    return colon != std::wstring_view::npos || (!path.empty() && path[0] == L':');
 }
 
 Text ProgressCaption(int done, int total) { return "进度：" + std::to_string(done) + ":" + std::to_string(total); }
 
 // Renames the files of one row; false when a close was asked meanwhile,
 // which ends the row after the file it is on, also while it is listed.
-bool RenameRow(BatchFrame& frame, const Text& directory) {
-    TextArray files;
+bool RenameRow(BatchFrame& frame, const std::wstring& directory) {
+    PathList files;
     const int count = EnumerateFiles(directory, "*.*", files, true, true, frame.Stop(), frame.Door());
     UpdatePace captionPace;
     int done = 0;
     while (done < count && !frame.ShouldStop()) {
-        const Text& oldPath = files[done++];
-        const Text newPath = BuildNewPath(oldPath, done, frame.WithFileName());
+        const std::wstring& oldPath = files[done++];
+        const std::wstring newPath = BuildNewPath(oldPath, done, frame.WithFileName());
         if (RenameIfValid(oldPath, newPath, frame.Door()) == Outcome::InvalidName)
-            frame.Door().PassOver(ToWideString(oldPath), Outcome::InvalidName);
+            frame.Door().PassOver(oldPath, Outcome::InvalidName);
         if (captionPace.Offer()) frame.SetCaption(ProgressCaption(done, count));
         PumpMessagesAtPace();
     }
@@ -57,41 +49,41 @@ bool RenameRow(BatchFrame& frame, const Text& directory) {
 
 }  // namespace
 
-Text GetDirectoryPart(const Text& path) {
-    const size_t last = FindLast(path, "\\");
-    return last == Text::npos ? Text() : path.substr(0, last + 1);
+std::wstring GetDirectoryPart(const std::wstring& path) {
+    const size_t last = path.rfind(L'\\');
+    return last == std::wstring::npos ? std::wstring() : path.substr(0, last + 1);
 }
 
-Text GetParentName(const Text& path) {
-    TextArray pieces;
-    const int count = SplitText(path, "\\", pieces);
-    return count >= 2 ? pieces[count - 2] : Text();
+std::wstring GetParentName(const std::wstring& path) {
+    // The pieces between backslashes, empty ones left out: the one before the last.
+    size_t end = path.size();
+    for (int piece = 0; end > 0;) {
+        const size_t separator = path.rfind(L'\\', end - 1);
+        const size_t start = separator == std::wstring::npos ? 0 : separator + 1;
+        if (start < end && ++piece == 2) return path.substr(start, end - start);
+        if (separator == std::wstring::npos) break;
+        end = separator;
+    }
+    return {};
 }
 
-Text BuildNewPath(const Text& oldPath, int number, bool withFileName) {
-    return GetDirectoryPart(oldPath) + GetParentName(oldPath) + std::to_string(number) +
+std::wstring BuildNewPath(const std::wstring& oldPath, int number, bool withFileName) {
+    return GetDirectoryPart(oldPath) + GetParentName(oldPath) + std::to_wstring(number) +
            (withFileName ? GetFileName(oldPath, true) : GetExtension(oldPath));
 }
 
-bool HasForbiddenCharacter(const Text& name) {
-    static constexpr char kForbidden[] = "?/\\<>*|:\"";
-    return AnyCharacter(name, [&](size_t position) {
-        return Text::traits_type::find(kForbidden, sizeof kForbidden - 1, name[position]) != nullptr;
-    });
-}
-
-bool IsValidFilePath(const Text& path) {
+bool IsValidFilePath(const std::wstring& path) {
     if (!HasDriveLetter(path)) return false;
-    if (FindFirst(path, ":\\") == Text::npos && FindFirst(path, ":/") == Text::npos) return false;
+    if (path.find(L":\\") == std::wstring::npos && path.find(L":/") == std::wstring::npos) return false;
     if (HasStrayColon(path)) return false;
-    const Text name = GetFileName(path, true);
-    return !name.empty() && !HasForbiddenCharacter(name);
+    const std::wstring name = GetFileName(path, true);
+    return !name.empty() && !HoldsForbiddenCharacter(name);
 }
 
-Outcome RenameIfValid(const Text& oldPath, const Text& newPath, Disk& door) {
+Outcome RenameIfValid(const std::wstring& oldPath, const std::wstring& newPath, Disk& door) {
     if (!IsValidFilePath(newPath)) return Outcome::InvalidName;
     // The door never replaces a file that already has the new path.
-    return door.MoveFile(ToWideString(oldPath), ToWideString(newPath));
+    return door.MoveFile(oldPath, newPath);
 }
 
 void RenameAfterDirectory() {
@@ -102,7 +94,7 @@ void RenameAfterDirectory() {
 void RenameRows(BatchFrame& frame) {
     // One row needs no progress bar.
     frame.SetBusyLayout(frame.Rows() > 1);
-    frame.ForEachRow(ProgressAt::RowEnd, [&](int row, const Text& directory) {
+    frame.ForEachRow(ProgressAt::RowEnd, [&](int row, const std::wstring& directory) {
         const bool goOn = RenameRow(frame, directory);
         frame.ShowRowCounts(row);
         return goOn;

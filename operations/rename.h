@@ -1,7 +1,9 @@
 #pragma once
 // Renaming every file after the directory that holds it.
+#include <string>
+#include <string_view>
+
 #include "toolkit/disk.h"
-#include "toolkit/text.h"
 
 class BatchFrame;
 
@@ -14,19 +16,19 @@ void RenameAfterDirectory();
 void RenameRows(BatchFrame& frame);
 
 // The path up to and including its last backslash; empty when it has none.
-Text GetDirectoryPart(const Text& path);
-// The next-to-last backslash-separated piece of the path; empty when there is none.
-Text GetParentName(const Text& path);
+std::wstring GetDirectoryPart(const std::wstring& path);
+// The next-to-last backslash-separated piece of the path, as it stands on
+// disk; empty when there is none.
+std::wstring GetParentName(const std::wstring& path);
 // Directory part + parent name + number + the old whole name (withFileName)
 // or only its extension.
-Text BuildNewPath(const Text& oldPath, int number, bool withFileName);
+std::wstring BuildNewPath(const std::wstring& oldPath, int number, bool withFileName);
 
 // Moves `oldPath` to `newPath` when the new path is valid; never replaces a file.
 // Outcome::InvalidName when the new path is not valid; else what the door answered.
-Outcome RenameIfValid(const Text& oldPath, const Text& newPath, Disk& door);
-// A drive-letter path with a usable last component. A colon anywhere but
+Outcome RenameIfValid(const std::wstring& oldPath, const std::wstring& newPath, Disk& door);
+// A drive-letter path with a usable last component: one no Windows name
+// refuses (a listed folder made on Linux may hold a line feed). A colon anywhere but
 // right after the drive letter is refused: a file directly in a drive root
 // would otherwise be named after the drive ("D:\D:1.jpg").
-bool IsValidFilePath(const Text& path);
-// True when the name holds one of ? / \ < > * | : "
-bool HasForbiddenCharacter(const Text& name);
+bool IsValidFilePath(const std::wstring& path);

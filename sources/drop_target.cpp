@@ -3,6 +3,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <span>
@@ -38,8 +39,11 @@ using DropHandle = UniqueHandle<DropHandleTraits>;
 
 // Windows reads every name of a path without its trailing dot ("R\e.\x" is
 // "R\e\x"), and the last one without its trailing spaces too: such a path
-// names another item than the one dropped.
+// names another item than the one dropped. A control character is in no
+// Windows name (under Wine a Linux name may hold one), and would follow the
+// path into every record of it.
 bool IsReadAsWritten(std::wstring_view path) {
+    if (std::any_of(path.begin(), path.end(), [](wchar_t c) { return c < 0x20; })) return false;
     while (path.ends_with(L'\\')) path.remove_suffix(1);
     bool last = true;
     while (!path.empty()) {
@@ -105,18 +109,14 @@ std::vector<std::wstring> DroppedWidePaths(HDROP drop) {
     return paths;
 }
 
-// The paths of a drop that may become rows, in order, whole, as texts. They
-// are read in one pass over the drop's list: DragQueryFile walks the list from
-// its start for each path asked for, which for a drop of thousands takes
-// seconds. A path with a character the text code page lacks would become a
-// look-alike naming another item, and so would one that Windows reads
-// without a trailing dot: such paths are left out.
-std::vector<Text> DroppedPaths(HDROP drop) {
-    std::vector<Text> paths;
-    for (const std::wstring& wide : DroppedWidePaths(drop)) {
-        Text path;
-        if (!wide.empty() && ToAnsiExact(wide, path) && IsReadAsWritten(wide)) paths.push_back(std::move(path));
-    }
+// The paths of a drop that may become rows, in order, whole, as they stand.
+// They are read in one pass over the drop's list: DragQueryFile walks the
+// list from its start for each path asked for, which for a drop of thousands
+// takes seconds. A path that Windows reads without a trailing dot would name
+// another item: such paths are left out.
+std::vector<std::wstring> DroppedPaths(HDROP drop) {
+    std::vector<std::wstring> paths = DroppedWidePaths(drop);
+    std::erase_if(paths, [](const std::wstring& path) { return path.empty() || !IsReadAsWritten(path); });
     return paths;
 }
 
@@ -175,7 +175,7 @@ void DropTarget::OnDropFiles(HDROP drop) const {
     const DropHandle finished(drop);
     // One row per item: the window draws once, when they are all in.
     const RedrawHold hold(targetWindow_);
-    for (const Text& path : DroppedPaths(drop))
+    for (const std::wstring& path : DroppedPaths(drop))
         if (dropCallback_) dropCallback_(path.c_str());
 }
 

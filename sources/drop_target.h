@@ -12,7 +12,7 @@
 // and passes every other message on to the procedure it replaced.
 class DropTarget {
 public:
-    using Callback = void (*)(const char* path);
+    using Callback = void (*)(const wchar_t* path);
 
     DropTarget() = default;
     ~DropTarget() { Unregister(); }

@@ -28,18 +28,18 @@ std::wstring ItemPath(const CoTaskMemory& itemList) {
 }  // namespace
 
 void LoadSubdirectories() {
-    const Text chosen = BrowseForFolder("选择总目录");
+    const std::wstring chosen = BrowseForFolder("选择总目录");
     if (chosen.empty()) return;
     // The old rows go and the new ones come in one drawing of the list.
     const RowDrawingHold hold;
     RemoveAllRows();
-    TextArray subdirectories;
+    PathList subdirectories;
     ListSubdirectories(chosen, subdirectories, true);
     // The list is empty now, so each row gets its 1-based position.
     AddDirectoryRows(subdirectories);
 }
 
-Text BrowseForFolder(const Text& title) {
+std::wstring BrowseForFolder(const Text& title) {
     const WideBytes wideTitle = ToWide(title);
     PathBuffer displayName{};
     PathBuffer noSelection{};
@@ -56,11 +56,7 @@ Text BrowseForFolder(const Text& title) {
 
     const CoTaskMemory itemList(SHBrowseForFolderW(&browse));
     if (!itemList) return {};
-    // A path the text code page cannot hold exactly would name a different
-    // folder: treat it like a folder without a file-system path.
-    Text answer;
-    if (!ToAnsiExact(ItemPath(itemList), answer)) return {};
-    return answer;
+    return ItemPath(itemList);
 }
 
 int CALLBACK BrowseCallback(HWND dialog, UINT notification, LPARAM /*parameter*/, LPARAM data) {
@@ -68,7 +64,7 @@ int CALLBACK BrowseCallback(HWND dialog, UINT notification, LPARAM /*parameter*/
     return 1;
 }
 
-int ListSubdirectories(const Text& directory, TextArray& results, bool withPath) {
+int ListSubdirectories(const std::wstring& directory, PathList& results, bool withPath) {
     AppendSubdirectories(directory, results, withPath);
     return static_cast<int>(results.size());
 }

@@ -26,8 +26,6 @@ bool HoldsForbiddenCharacter(std::wstring_view name) {
     return false;
 }
 
-bool DirectoryEntry::AddressableName(Text& text) const { return Joinable() && ToAnsiExact(std::wstring(name), text); }
-
 int CompareIgnoringCase(std::wstring_view a, std::wstring_view b) {
     const size_t common = std::min(a.size(), b.size());
     size_t at = 0;
@@ -122,8 +120,6 @@ std::wstring ParentOf(const std::wstring& path) {
     if (slash == std::wstring::npos) return {};
     return path.substr(0, slash == 2 && path[1] == L':' ? slash + 1 : slash);
 }
-
-Text WithBackslash(const Text& directory) { return EndsWithBackslash(directory) ? directory : directory + '\\'; }
 
 std::wstring WithBackslash(std::wstring directory) {
     if (directory.empty() || directory.back() != L'\\') directory += L'\\';

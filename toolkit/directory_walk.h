@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "toolkit/function_ref.h"
-#include "toolkit/text.h"
 
 // True for a last name the path calls would read as another one.
 bool EndsInDotOrSpace(std::wstring_view name);
@@ -35,9 +34,6 @@ struct DirectoryEntry {
     // as this very entry (no forbidden character, no last dot or space,
     // which the path calls would trim into another name) and acted on.
     bool Joinable() const { return !ownFolder && !EndsInDotOrSpace(name) && !HoldsForbiddenCharacter(name); }
-    // The name as an exact code page 936 text of a joinable name; false when
-    // there is none.
-    bool AddressableName(Text& name) const;
 };
 
 using EntryVisitor = FunctionRef<bool(const DirectoryEntry&)>;
@@ -107,5 +103,4 @@ std::wstring ParentOf(const std::wstring& path);
 
 // The directory with exactly one backslash at its end: every entry is that
 // directory followed by a bare name.
-Text WithBackslash(const Text& directory);
 std::wstring WithBackslash(std::wstring directory);

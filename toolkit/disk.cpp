@@ -382,11 +382,6 @@ Outcome NameFault(const DirectoryEntry& entry) {
     return EndsInDotOrSpace(entry.name) ? Outcome::LookAlike : Outcome::Done;
 }
 
-void PassOverUnaddressable(Disk& disk, const std::wstring& directory, const DirectoryEntry& entry) {
-    const Outcome fault = NameFault(entry);
-    disk.PassOver(directory + std::wstring(entry.name), fault == Outcome::Done ? Outcome::NoExactName : fault);
-}
-
 Disk& RealDisk() { return fileSystem; }
 
 const char* OutcomeWords(Outcome outcome) {
@@ -411,8 +406,6 @@ const char* OutcomeWords(Outcome outcome) {
             return "a read-only folder";
         case Outcome::NotAFolder:
             return "a file where a folder should be";
-        case Outcome::NoExactName:
-            return "the name cannot be held in code page 936";
         case Outcome::ForbiddenName:
             return "a name Windows cannot hold";
         case Outcome::NotTheFile:

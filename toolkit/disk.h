@@ -22,7 +22,6 @@ enum class Outcome {
     NotEmpty,       // a folder to be removed still holds something
     ReadOnly,       // a folder to be removed is read-only: Windows refuses to remove one
     NotAFolder,     // a folder on the way is a file
-    NoExactName,    // code page 936 can't hold the name: any other form would name another file
     ForbiddenName,  // a name no Windows name may be (a Linux name holding "\\" or a line feed)
     NotTheFile,     // another file than the one expected has the name now
     OwnFolder,      // the program's own folder: its settings and journals are never batch material
@@ -94,8 +93,6 @@ public:
 // Why a walk must not join `entry`'s name into a path and act on it: the
 // program's own folder, a forbidden character or a look-alike; Done when it may.
 Outcome NameFault(const DirectoryEntry& entry);
-// Reports an entry whose name can't be acted on: forbidden, a look-alike or no exact form.
-void PassOverUnaddressable(Disk& disk, const std::wstring& directory, const DirectoryEntry& entry);
 
 // The rulebook: what a change meets, decided from what a disk tells of the
 // entries it touches. The file system and a plan both decide through these,

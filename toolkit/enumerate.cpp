@@ -15,77 +15,69 @@ struct Walk {
     bool recursive;
     const StopCheck& stop;
     Disk& disk;
-    TextArray& results;
+    PathList& results;
 
     // "*.*" alone: one search per folder yields its files and its folders.
     bool SinglePass() const { return patterns.size() == 1 && patterns[0] == kEverything; }
-    bool AddFile(const Text& base, const std::wstring& wideBase, const DirectoryEntry& entry) const;
-    void AddDirectory(const std::wstring& wideBase, const DirectoryEntry& entry, TextArray& subdirectories) const;
-    bool Visit(const Text& base) const;
+    // False for an entry that is passed over, which the disk is told.
+    bool Workable(const std::wstring& base, const DirectoryEntry& entry) const;
+    bool AddFile(const std::wstring& base, const DirectoryEntry& entry) const;
+    void AddDirectory(const std::wstring& base, const DirectoryEntry& entry, PathList& subdirectories) const;
+    bool Visit(const std::wstring& base) const;
 };
 
+// A link is no part of the tree: renaming or moving a link to a file would
+// move the link, and on some systems what it leads to; a linked folder may
+// lead out of the tree or back into it.
+bool Walk::Workable(const std::wstring& base, const DirectoryEntry& entry) const {
+    const Outcome fault = entry.IsLink() ? Outcome::Link : NameFault(entry);
+    if (fault == Outcome::Done) return true;
+    disk.PassOver(base + std::wstring(entry.name), fault);
+    return false;
+}
+
 // Messages are dispatched once per file found; false once the walk is to stop.
-bool Walk::AddFile(const Text& base, const std::wstring& wideBase, const DirectoryEntry& entry) const {
-    Text name;
-    if (entry.IsDirectory()) return true;
-    // A link to a file is no file of the tree: renaming or moving it would move
-    // the link, and on some systems what it leads to.
-    if (entry.IsLink()) {
-        disk.PassOver(wideBase + std::wstring(entry.name), Outcome::Link);
-        return true;
-    }
-    if (!entry.AddressableName(name)) {
-        PassOverUnaddressable(disk, wideBase, entry);
-        return true;
-    }
-    results.push_back(withPath ? base + name : name);
+bool Walk::AddFile(const std::wstring& base, const DirectoryEntry& entry) const {
+    if (entry.IsDirectory() || !Workable(base, entry)) return true;
+    results.push_back(withPath ? base + std::wstring(entry.name) : std::wstring(entry.name));
     return KeepGoing(stop);
 }
 
-// A link may lead out of the tree or back into it: never followed.
-void Walk::AddDirectory(const std::wstring& wideBase, const DirectoryEntry& entry, TextArray& subdirectories) const {
-    Text name;
-    if (!recursive || !entry.IsDirectory()) return;
-    if (entry.IsLink())
-        disk.PassOver(wideBase + std::wstring(entry.name), Outcome::Link);
-    else if (!entry.AddressableName(name))
-        PassOverUnaddressable(disk, wideBase, entry);
-    else
-        subdirectories.push_back(std::move(name));
+void Walk::AddDirectory(const std::wstring& base, const DirectoryEntry& entry, PathList& subdirectories) const {
+    if (recursive && entry.IsDirectory() && Workable(base, entry)) subdirectories.emplace_back(entry.name);
 }
 
 // One level: its own files first, then each subdirectory's subtree.
-bool Walk::Visit(const Text& base) const {
-    const std::wstring wideBase = ToWideString(base);
-    TextArray subdirectories;
+bool Walk::Visit(const std::wstring& base) const {
+    PathList subdirectories;
     if (SinglePass()) {
-        const ListingEnd end = disk.List(wideBase, kEverything, [&](const DirectoryEntry& entry) {
-            AddDirectory(wideBase, entry, subdirectories);
-            return AddFile(base, wideBase, entry);
+        const ListingEnd end = disk.List(base, kEverything, [&](const DirectoryEntry& entry) {
+            AddDirectory(base, entry, subdirectories);
+            return AddFile(base, entry);
         });
         if (end == ListingEnd::Stopped) return false;
     } else {
         for (const std::wstring& pattern : patterns) {
-            const ListingEnd end = disk.List(
-                wideBase, pattern, [&](const DirectoryEntry& entry) { return AddFile(base, wideBase, entry); });
+            const ListingEnd end =
+                disk.List(base, pattern, [&](const DirectoryEntry& entry) { return AddFile(base, entry); });
             if (end == ListingEnd::Stopped) return false;
         }
         if (recursive)
-            disk.List(wideBase, kEverything, [&](const DirectoryEntry& entry) {
-                AddDirectory(wideBase, entry, subdirectories);
+            disk.List(base, kEverything, [&](const DirectoryEntry& entry) {
+                AddDirectory(base, entry, subdirectories);
                 return true;
             });
     }
-    for (const Text& name : subdirectories) {
-        if (!Visit(base + name + '\\') || !KeepGoing(stop)) return false;
+    for (const std::wstring& name : subdirectories) {
+        if (!Visit(base + name + L'\\') || !KeepGoing(stop)) return false;
     }
     return true;
 }
 
 }  // namespace
 
-int EnumerateFiles(const Text& directory, const Text& patterns, TextArray& results, bool withPath, bool recursive,
-                   const StopCheck& stop, Disk& disk) {
+int EnumerateFiles(const std::wstring& directory, const Text& patterns, PathList& results, bool withPath,
+                   bool recursive, const StopCheck& stop, Disk& disk) {
     if (!recursive) results.clear();
     // An empty directory would read as the root of the current drive.
     if (directory.empty()) return static_cast<int>(results.size());

@@ -1,6 +1,7 @@
 // Walks over whole folder trees: their subdirectories, their size, their removal.
 #include "toolkit/file_tree.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "toolkit/automation.h"
@@ -20,14 +21,12 @@ bool IsLinkOrUnknown(Disk& disk, const std::wstring& directory) {
     return attributes == INVALID_FILE_ATTRIBUTES || IsLink(attributes);
 }
 
-std::wstring WideDirectory(const Text& path) { return WithBackslash(ToWideString(path)); }
-
 // The size the scripting file-system object reports; nothing where it can't tell.
-std::optional<int64_t> ScriptingFolderSize(const Text& path) {
+std::optional<int64_t> ScriptingFolderSize(const std::wstring& path) {
     const ComApartment apartment;
     const ComPointer<IDispatch> fileSystem = CreateAutomationObject(L"scripting.FileSystemObject");
     Variant folderValue, sizeValue;
-    if (!fileSystem || !CallMethod(fileSystem.get(), L"GetFolder", ToWideString(path), folderValue)) return {};
+    if (!fileSystem || !CallMethod(fileSystem.get(), L"GetFolder", path, folderValue)) return {};
     const ComPointer<IDispatch> folder = ObjectOf(folderValue);
     if (!folder || !GetProperty(folder.get(), L"Size", sizeValue)) return {};
     const std::optional<double> size = NumberOf(sizeValue);
@@ -62,36 +61,23 @@ bool DeleteDirectoryTree(Disk& disk, const std::wstring& directory, const StopCh
     return !stopped && disk.RemoveFolder(directory.substr(0, directory.size() - 1), attributes) == Outcome::Done;
 }
 
-// The subdirectories of `directory` that can be acted on, appended in search
-// order; messages are dispatched at pace while a batch lists them.
-int AppendNames(const Text& directory, TextArray& results, bool withPath, Disk& disk, bool pump) {
-    if (directory.empty()) return 0;
-    const Text base = WithBackslash(directory);
-    const size_t before = results.size();
-    const std::wstring wideBase = ToWideString(base);
-    disk.List(wideBase, L"*.*", [&](const DirectoryEntry& entry) {
-        Text name;
-        if (pump) PumpMessagesAtPace();
-        if (!entry.IsDirectory()) return true;
-        // A linked folder would let a batch reach files outside the chosen tree.
-        if (entry.IsLink())
-            disk.PassOver(wideBase + std::wstring(entry.name), Outcome::Link);
-        else if (!entry.AddressableName(name))
-            PassOverUnaddressable(disk, wideBase, entry);
-        else
-            results.push_back(withPath ? base + name : name);
-        return true;
-    });
-    return static_cast<int>(results.size() - before);
+// True for a subdirectory that can be listed and entered; the disk is told
+// why one is passed over. A linked folder would let a batch reach files
+// outside the chosen tree.
+bool IsWorkableFolder(Disk& disk, const std::wstring& base, const DirectoryEntry& entry) {
+    const Outcome fault = entry.IsLink() ? Outcome::Link : NameFault(entry);
+    if (fault == Outcome::Done) return true;
+    disk.PassOver(base + std::wstring(entry.name), fault);
+    return false;
 }
 
 }  // namespace
 
-int64_t FolderSize(const Text& path, const StopCheck& stop, Disk& disk) {
-    return ConfirmedSize(path, SumFolderSize(path, stop, disk), disk);
+int64_t FolderSize(const std::wstring& path, const StopCheck& stop, Disk& disk) {
+    return ConfirmedSize(path, TreeSurvey(path, stop, disk).Size(), disk);
 }
 
-int64_t ConfirmedSize(const Text& path, int64_t summed, Disk& disk) {
+int64_t ConfirmedSize(const std::wstring& path, int64_t summed, Disk& disk) {
     // The own walk goes first: a folder that is gone (a removed parent took
     // it) or holds a link measures -1 there, where the object would fail on
     // the one and follow the other. Data it finds settles the size; a folder
@@ -101,15 +87,10 @@ int64_t ConfirmedSize(const Text& path, int64_t summed, Disk& disk) {
     return reported ? *reported : summed;
 }
 
-int64_t SumFolderSize(const Text& path, const StopCheck& stop, Disk& disk) {
-    return TreeSurvey(path, stop, disk).Size();
-}
-
-TreeSurvey::TreeSurvey(const Text& directory, const StopCheck& stop, Disk& disk) : directory_(directory), disk_(disk) {
+TreeSurvey::TreeSurvey(const std::wstring& directory, const StopCheck& stop, Disk& disk)
+    : directory_(WithBackslash(directory)), disk_(disk) {
     if (directory.empty()) return;
-    const std::wstring wide = WideDirectory(directory);
-    // Nothing beneath a folder that is gone or is a link is measured or listed.
-    if (!IsLinkOrUnknown(disk, wide)) Walk(wide, stop);
+    if (!IsLinkOrUnknown(disk, directory_)) Walk(directory_, stop);
 }
 
 // Surveys `directory` (ending with "\") into a new folder; answers its index.
@@ -142,68 +123,64 @@ int TreeSurvey::Walk(const std::wstring& directory, const StopCheck& stop) {
     return index;
 }
 
-int TreeSurvey::AppendSubdirectories(TextArray& results, bool withPath, std::vector<int64_t>* sizes) const {
+int TreeSurvey::AppendSubdirectories(PathList& results, bool withPath, std::vector<int64_t>* sizes) const {
     if (folders_.empty()) return 0;
-    const Text base = WithBackslash(directory_);
-    return Append(folders_.front(), base, ToWideString(base), results, withPath, sizes);
+    return Append(folders_.front(), directory_, results, withPath, sizes);
 }
 
-// The subdirectories of `folder`, found at `base`, together in search order
-// as AppendNames lists them, then each one's own in turn.
-int TreeSurvey::Append(const Folder& folder, const Text& base, const std::wstring& wideBase, TextArray& results,
-                       bool withPath, std::vector<int64_t>* sizes) const {
-    std::vector<std::pair<const Subdirectory*, Text>> listed;
+// The subdirectories of `folder`, found at `base`, together in listing order
+// as AppendSubdirectories lists them, then each one's own in turn.
+int TreeSurvey::Append(const Folder& folder, const std::wstring& base, PathList& results, bool withPath,
+                       std::vector<int64_t>* sizes) const {
+    std::vector<const Subdirectory*> listed;
     for (const Subdirectory& subdirectory : folder.subdirectories) {
         // A tree of a million folders takes a while to list even from memory.
         PumpMessagesAtPace();
         const DirectoryEntry entry{subdirectory.name, subdirectory.attributes, 0, subdirectory.ownFolder};
-        Text name;
-        if (entry.IsLink()) {
-            disk_.PassOver(wideBase + subdirectory.name, Outcome::Link);
-        } else if (!entry.AddressableName(name)) {
-            PassOverUnaddressable(disk_, wideBase, entry);
-        } else {
-            results.push_back(withPath ? base + name : name);
-            if (sizes) sizes->push_back(subdirectory.folder < 0 ? -1 : folders_[subdirectory.folder].size);
-            listed.emplace_back(&subdirectory, std::move(name));
-        }
+        if (!IsWorkableFolder(disk_, base, entry)) continue;
+        results.push_back(withPath ? base + subdirectory.name : subdirectory.name);
+        if (sizes) sizes->push_back(subdirectory.folder < 0 ? -1 : folders_[subdirectory.folder].size);
+        listed.push_back(&subdirectory);
     }
     int count = static_cast<int>(listed.size());
-    for (const auto& [subdirectory, name] : listed)
+    for (const Subdirectory* subdirectory : listed)
         if (subdirectory->folder >= 0)
-            count += Append(folders_[subdirectory->folder], base + name + '\\', wideBase + subdirectory->name + L'\\',
-                            results, withPath, sizes);
+            count +=
+                Append(folders_[subdirectory->folder], base + subdirectory->name + L'\\', results, withPath, sizes);
     return count;
 }
 
-int AppendSubdirectories(const Text& directory, TextArray& results, bool withPath, Disk& disk) {
-    return AppendNames(directory, results, withPath, disk, false);
+int AppendSubdirectories(const std::wstring& directory, PathList& results, bool withPath, Disk& disk) {
+    if (directory.empty()) return 0;
+    const std::wstring base = WithBackslash(directory);
+    const size_t before = results.size();
+    disk.List(base, L"*.*", [&](const DirectoryEntry& entry) {
+        if (entry.IsDirectory() && IsWorkableFolder(disk, base, entry))
+            results.push_back(withPath ? base + std::wstring(entry.name) : std::wstring(entry.name));
+        return true;
+    });
+    return static_cast<int>(results.size() - before);
 }
 
-int EnumerateSubdirectories(const Text& directory, TextArray& results, bool withPath, bool recursive,
-                            const StopCheck& stop, Disk& disk) {
-    if (recursive) return TreeSurvey(directory, stop, disk).AppendSubdirectories(results, withPath);
-    // Nor is a linked folder listed: what lies behind it is outside the tree.
-    if (directory.empty() || IsLinkOrUnknown(disk, WideDirectory(directory)) || (stop && stop())) return 0;
-    return AppendNames(directory, results, withPath, disk, true);
-}
-
-bool DeleteTree(const Text& path, const StopCheck& stop, Disk& disk) {
+bool DeleteTree(const std::wstring& path, const StopCheck& stop, Disk& disk) {
     if (path.empty()) return false;
-    const std::wstring directory = WideDirectory(path);
+    const std::wstring directory = WithBackslash(path);
     // A linked folder is left alone: its target lies outside the tree.
     if (IsLinkOrUnknown(disk, directory)) return false;
     return DeleteDirectoryTree(disk, directory, stop);
 }
 
-Outcome CreateFolderBeneath(const Text& base, const Text& folder, Disk& disk) {
-    const Text start = WithBackslash(base);
+Outcome CreateFolderBeneath(const std::wstring& base, const std::wstring& folder, Disk& disk) {
+    const std::wstring start = WithBackslash(base);
     if (folder.size() <= base.size() || folder.compare(0, start.size(), start) != 0) return Outcome::Done;
-    TextArray levels;
-    SplitText(folder.substr(start.size()), "\\", levels);
-    std::wstring path = ToWideString(base);
-    for (const Text& level : levels) {
-        path = WithBackslash(std::move(path)) + ToWideString(level);
+    std::wstring path = base;
+    // Each level below `base`, empty pieces (doubled backslashes) left out.
+    for (size_t at = start.size(); at < folder.size();) {
+        const size_t end = std::min(folder.find(L'\\', at), folder.size());
+        const std::wstring_view level = std::wstring_view(folder).substr(at, end - at);
+        at = end + 1;
+        if (level.empty()) continue;
+        path = WithBackslash(std::move(path)) + std::wstring(level);
         const DWORD attributes = disk.Attributes(path);
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             if (const Outcome created = disk.CreateFolder(path, 0); created != Outcome::Done) return created;

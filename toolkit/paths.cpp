@@ -39,16 +39,25 @@ std::wstring UnitsOf(const WideBytes& bytes) {
     return units;
 }
 
-}  // namespace
+const char* FindFileName(const char* path) { return PathFindFileNameA(path); }
+const wchar_t* FindFileName(const wchar_t* path) { return PathFindFileNameW(path); }
 
-Text GetExtension(const Text& path) { return PathFindExtensionA(path.c_str()); }
-
-Text GetFileName(const Text& path, bool withExtension) {
-    const Text component = PathFindFileNameA(path.c_str());
+// The last name of `path`, with or without its extension, in either form.
+template <typename String>
+String FileNameOf(const String& path, bool withExtension) {
+    const String component = FindFileName(path.c_str());
     if (component.empty() || component.back() == '\\') return {};
     if (withExtension) return component;
     return component.substr(0, component.size() - GetExtension(component).size());
 }
+
+}  // namespace
+
+Text GetExtension(const Text& path) { return PathFindExtensionA(path.c_str()); }
+std::wstring GetExtension(const std::wstring& path) { return PathFindExtensionW(path.c_str()); }
+
+Text GetFileName(const Text& path, bool withExtension) { return FileNameOf(path, withExtension); }
+std::wstring GetFileName(const std::wstring& path, bool withExtension) { return FileNameOf(path, withExtension); }
 
 WideBytes ToWide(const Text& text, bool trim) {
     if (text.empty()) return {};

@@ -2,7 +2,14 @@
 // Path names, code page 936 conversions and directory creation.
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "toolkit/text.h"
+
+// Paths on disk keep one wide form from the walk to the door and the
+// journal: a name the text code page cannot hold is a name like any other.
+using PathList = std::vector<std::wstring>;
 
 // Every text of ours is code page 936, whatever the system's ANSI code page is.
 inline constexpr UINT kTextCodePage = 936;
@@ -12,6 +19,9 @@ using WideBytes = std::string;
 
 Text GetExtension(const Text& path);
 Text GetFileName(const Text& path, bool withExtension);
+// The same for a path on disk, which keeps its wide form whatever it holds.
+std::wstring GetExtension(const std::wstring& path);
+std::wstring GetFileName(const std::wstring& path, bool withExtension);
 
 WideBytes ToWide(const Text& text, bool trim = false);
 WideBytes TrimWideAtZero(const WideBytes& bytes, bool addTerminator = false);

@@ -10,6 +10,7 @@
 #include "tests/support/icon_tools.h"
 #include "tests/support/list_drawing.h"
 #include "tests/support/main_window_fixture.h"
+#include "tests/support/text_paths.h"
 
 namespace {
 
@@ -302,7 +303,7 @@ TEST_F(DirectoryRowsTest, OnlyTheLastReleaseOfNestedHoldsDraws) {
         const RowDrawingHold outer;
         {
             const RowDrawingHold inner;
-            AddDirectoryRows({"D:\\a", "D:\\b"});
+            AddDirectoryRows(TextArray{"D:\\a", "D:\\b"});
         }
         EXPECT_EQ(watch.Seen(), std::vector<std::string>{"off"});
         AddDirectoryRow("D:\\c");
@@ -404,7 +405,7 @@ TEST_F(BatchStateTest, ControlOperationsWithoutAWindowDoNothing) {
     RemoveAllRows();
     {
         const RowDrawingHold hold;
-        AddDirectoryRows({"D:\\a", "D:\\b"});
+        AddDirectoryRows(TextArray{"D:\\a", "D:\\b"});
     }
     BeginBatch();
     EndBatch();

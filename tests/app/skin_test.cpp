@@ -22,6 +22,7 @@
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_paths.h"
 #include "toolkit/paths.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "tests/operations/rename_support.h"
 #include "tests/support/main_window_fixture.h"
+#include "tests/support/text_paths.h"
 
 struct ProgressCase {
     int done;
@@ -53,7 +54,7 @@ TEST_F(BatchFrameTest, IdleLayoutStaysButTheListReturnsToTheTopAnyway) {
 TEST_F(BatchFrameTest, EmptyOrVanishedRowsHaveNoPath) {
     AddDirectoryRow("C:\\data");
     AddDirectoryRow("");
-    EXPECT_EQ(BatchFrame::RowPath(0), Text("C:\\data"));
+    EXPECT_EQ(BatchFrame::RowPath(0), std::wstring(L"C:\\data"));
     EXPECT_EQ(BatchFrame::RowPath(1), std::nullopt);
     EXPECT_EQ(BatchFrame::RowPath(2), std::nullopt);
     RemoveAllRows();

@@ -10,6 +10,7 @@
 #include "tests/operations/rename_support.h"
 #include "tests/support/batch_run_fixture.h"
 #include "tests/support/file_system_tools.h"
+#include "tests/support/text_paths.h"
 #include "toolkit/handle.h"
 
 namespace {

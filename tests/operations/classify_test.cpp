@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "tests/support/text_paths.h"
+
 namespace {
 
 // "乗" is 81 5C in code page 936: its second byte is a backslash.
@@ -22,7 +24,8 @@ class TargetFolderTest : public testing::TestWithParam<TargetCase> {};
 
 TEST_P(TargetFolderTest, StaysInsideTheRowDirectory) {
     const TargetCase& c = GetParam();
-    EXPECT_EQ(TargetFolder(c.rowPath, c.category, c.extension), c.target);
+    const auto expected = c.target ? std::optional(W(*c.target)) : std::nullopt;
+    EXPECT_EQ(TargetFolder(W(c.rowPath), W(c.category), W(c.extension)), expected);
 }
 
 const Text kRow = "D:\\photos";
@@ -70,7 +73,7 @@ void PrintTo(const JoinCase& c, std::ostream* out) { *out << testing::PrintToStr
 class JoinPathTest : public testing::TestWithParam<JoinCase> {};
 
 TEST_P(JoinPathTest, PutsExactlyOneBackslashBetween) {
-    EXPECT_EQ(JoinPath(GetParam().folder, GetParam().name), GetParam().joined);
+    EXPECT_EQ(JoinPath(W(GetParam().folder), W(GetParam().name)), W(GetParam().joined));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 #include "operations/rename.h"
 #include "tests/operations/rename_support.h"
 #include "tests/support/batch_run_fixture.h"
+#include "tests/support/text_paths.h"
 
 namespace {
 

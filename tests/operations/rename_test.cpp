@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/text_paths.h"
+
 // "乗" is 81 5C in code page 936: its second byte is a backslash.
 const Text kTrailBackslash = "乗";
 
@@ -21,8 +23,8 @@ class PathPartsTest : public testing::TestWithParam<PathPartsCase> {};
 
 TEST_P(PathPartsTest, SplitsAtRealBackslashesOnly) {
     const PathPartsCase c = GetParam();
-    EXPECT_EQ(GetDirectoryPart(c.path), c.directoryPart);
-    EXPECT_EQ(GetParentName(c.path), c.parentName);
+    EXPECT_EQ(GetDirectoryPart(W(c.path)), W(c.directoryPart));
+    EXPECT_EQ(GetParentName(W(c.path)), W(c.parentName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PathPartsTest,
@@ -53,8 +55,8 @@ class NewPathTest : public testing::TestWithParam<NewPathCase> {};
 
 TEST_P(NewPathTest, NamesTheFileAfterItsDirectory) {
     const NewPathCase c = GetParam();
-    EXPECT_EQ(BuildNewPath(c.oldPath, c.number, false), c.extensionOnly);
-    EXPECT_EQ(BuildNewPath(c.oldPath, c.number, true), c.withFileName);
+    EXPECT_EQ(BuildNewPath(W(c.oldPath), c.number, false), W(c.extensionOnly));
+    EXPECT_EQ(BuildNewPath(W(c.oldPath), c.number, true), W(c.withFileName));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,7 +86,7 @@ class ValidFilePathTest : public testing::TestWithParam<ValidityCase> {};
 
 TEST_P(ValidFilePathTest, AcceptsOnlyDrivePathsWithAUsableName) {
     const ValidityCase c = GetParam();
-    EXPECT_EQ(IsValidFilePath(c.path), c.valid) << c.why << ": " << c.path;
+    EXPECT_EQ(IsValidFilePath(W(c.path)), c.valid) << c.why << ": " << c.path;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,11 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{"double quote", "D:\\photos\\a\".jpg", false},
         ValidityCase{"named after the drive", "D:\\D:1.jpg", false},
         ValidityCase{"colon in a directory", "D:\\ph:otos\\a.jpg", false},
-        ValidityCase{"colon in the name", "D:\\photos\\b:a.jpg", false}));
+        ValidityCase{"colon in the name", "D:\\photos\\b:a.jpg", false},
+        // A folder made on Linux may hold what no Windows name holds.
+        ValidityCase{"line feed in the name", "D:\\x\nz\\x\nz1.jpg", false},
+        ValidityCase{"tab in the name", "D:\\x\tz\\x\tz1.jpg", false}));
 
 TEST(ForbiddenCharacter, IsFoundOnlyWhereACharacterStarts) {
-    EXPECT_FALSE(HasForbiddenCharacter(kTrailBackslash + ".jpg"));
-    EXPECT_FALSE(HasForbiddenCharacter(""));
-    EXPECT_TRUE(HasForbiddenCharacter(kTrailBackslash + "\\"));
-    EXPECT_TRUE(HasForbiddenCharacter("a\\b"));
+    EXPECT_FALSE(HoldsForbiddenCharacter(W(kTrailBackslash + ".jpg")));
+    EXPECT_FALSE(HoldsForbiddenCharacter(L""));
+    EXPECT_TRUE(HoldsForbiddenCharacter(W(kTrailBackslash + "\\")));
+    EXPECT_TRUE(HoldsForbiddenCharacter(L"a\\b"));
 }

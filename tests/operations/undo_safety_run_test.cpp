@@ -17,6 +17,7 @@
 #include "tests/support/disk_tools.h"
 #include "tests/support/file_system_tools.h"
 #include "tests/support/journal_tools.h"
+#include "tests/support/text_paths.h"
 #include "toolkit/handle.h"
 #include "toolkit/paths.h"
 

@@ -16,6 +16,7 @@
 #include "tests/support/list_drawing.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_paths.h"
 #include "toolkit/paths.h"
 
 namespace {
@@ -164,13 +165,17 @@ TEST_F(DropTest, APathEndingInADotOrASpaceIsPassedOver) {
     EXPECT_TRUE(DirectoryExists(root_ / "e"));
 }
 
-// "photo²" has no code page 936 form; the ANSI call would hand over a look-alike.
-TEST_F(DropTest, APathTheCodePageCannotHoldIsPassedOver) {
+// "photo²", Korean and an emoji have no code page 936 form: a row holds
+// each path as it stands, never a look-alike ("photo2").
+TEST_F(DropTest, APathTheCodePageCannotHoldBecomesARowAsItStands) {
     root_.MakeDirectory("photo2");
-    root_.MakeDirectory("照片");
-    const std::wstring root = ToWideString(root_.Path());
-    Drop(MakeDrop(std::vector<std::wstring>{root + L"\\photo\u00B2", root + L"\\照片"}));
-    EXPECT_EQ(Rows(), (std::vector<Row>{{"1", root_ / "照片"}}));
+    const std::vector<std::wstring> paths{root_ / L"photo\u00B2", root_ / L"\uC0AC\uC9C4 \U0001F4F7", root_ / L"照片"};
+    Drop(MakeDrop(paths));
+    ASSERT_EQ(RowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(CellText(row, 0), std::to_string(row + 1));
+        EXPECT_EQ(WideCellText(row, 1), paths[row]);
+    }
 }
 
 struct ReadingCase {
@@ -249,7 +254,7 @@ TEST_F(DropTest, ARowDroppedDuringARenameIsLeftAlone) {
 }
 
 std::vector<Text> handedOver;
-void RecordPath(const char* path) { handedOver.emplace_back(path); }
+void RecordPath(const wchar_t* path) { handedOver.push_back(N(path)); }
 
 // A target of its own on a plain list, apart from the program's.
 class OwnTargetTest : public testing::Test {
@@ -286,7 +291,7 @@ TEST_F(OwnTargetTest, UnregisterHandsTheWindowBackAsItWas) {
     EXPECT_EQ(handedOver, std::vector<Text>{"D:\\one"});
 }
 
-void RefusePath(const char*) { throw std::runtime_error("no row"); }
+void RefusePath(const wchar_t*) { throw std::runtime_error("no row"); }
 
 // A hold left on would keep the list from ever drawing again.
 TEST_F(OwnTargetTest, TheListDrawsAgainAfterAPathFails) {

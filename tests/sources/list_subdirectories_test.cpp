@@ -7,6 +7,7 @@
 #include "sources/load_subdirectories.h"
 #include "tests/support/file_system_tools.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_paths.h"
 
 namespace {
 

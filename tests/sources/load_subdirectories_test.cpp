@@ -13,6 +13,7 @@
 #include "tests/support/list_drawing.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_paths.h"
 #include "toolkit/paths.h"
 
 namespace {
@@ -31,9 +32,9 @@ protected:
         return rows;
     }
 
-    void LoadChoosing(const Text& folder) {
+    void LoadChoosing(const std::wstring& folder) {
         bool titleShown = false, owned = true, mainWindowEnabled = false;
-        ChooserAnswer answer(ToWideString(folder), [&](HWND chooser) {
+        ChooserAnswer answer(folder, [&](HWND chooser) {
             EnumChildWindows(chooser, FindTitle, reinterpret_cast<LPARAM>(&titleShown));
             owned = GetWindow(chooser, GW_OWNER) != nullptr;
             mainWindowEnabled = IsWindowEnabled(MainWindowHandle());
@@ -42,7 +43,7 @@ protected:
         DrainMessages();
         ASSERT_TRUE(answer.Answered()) << "the folder chooser never opened";
         if (!folder.empty()) {
-            ASSERT_EQ(answer.Selected(), ToWideString(folder.substr(folder.rfind('\\') + 1)));
+            ASSERT_EQ(answer.Selected(), folder.substr(folder.rfind(L'\\') + 1));
         }
         EXPECT_TRUE(titleShown);
         EXPECT_FALSE(owned);
@@ -65,7 +66,7 @@ TEST_F(LoadSubdirectoriesTest, ChosenFolderSubdirectoriesReplaceTheRows) {
     chosen_.MakeFile("file.txt", "x");
     FillRows(10);
 
-    LoadChoosing(chosen_.Path());
+    LoadChoosing(chosen_.WidePath());
 
     ASSERT_EQ(RowCount(), 3);
     TextArray paths;
@@ -80,18 +81,38 @@ TEST_F(LoadSubdirectoriesTest, ChosenFolderSubdirectoriesReplaceTheRows) {
     EXPECT_EQ(paths, expected);
 }
 
+// A chosen folder and subfolders whose names code page 936 can't hold
+// (Korean, an emoji beyond the BMP, "ß") become rows as they stand.
+TEST_F(LoadSubdirectoriesTest, NamesOutsideTheCodePageBecomeRowsAsTheyStand) {
+    const std::wstring parent = L"\uB178\uB798 \U0001F3B5";
+    const std::vector<std::wstring> names{L"Stra\u00DFe", L"\uC0AC\uC9C4 \U0001F600", L"照片"};
+    for (const std::wstring& name : names) chosen_.MakeFile(parent + L"\\" + name + L"\\x.txt");
+    FillRows(2);
+
+    LoadChoosing(chosen_ / parent);
+
+    ASSERT_EQ(RowCount(), 3);
+    std::vector<std::wstring> paths;
+    for (int row = 0; row < 3; ++row) paths.push_back(WideCellText(row, 1));
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::wstring> expected;
+    for (const std::wstring& name : names) expected.push_back(chosen_ / (parent + L"\\" + name));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(paths, expected);
+}
+
 TEST_F(LoadSubdirectoriesTest, CancellingKeepsEveryRow) {
     chosen_.MakeDirectory("sub");
     FillRows(10);
     const TextArray before = Rows();
-    LoadChoosing("");
+    LoadChoosing(L"");
     EXPECT_EQ(Rows(), before);
 }
 
 TEST_F(LoadSubdirectoriesTest, RowsAreNumberedFromOneWithoutLeadingZeros) {
     for (int i = 0; i < 11; ++i) chosen_.MakeDirectory(Text("d").append(std::to_string(i)));
     FillRows(2);
-    LoadChoosing(chosen_.Path());
+    LoadChoosing(chosen_.WidePath());
     ASSERT_EQ(RowCount(), 11);
     for (int row = 0; row < 11; ++row) {
         EXPECT_EQ(CellText(row, 0), std::to_string(row + 1));
@@ -126,7 +147,7 @@ TEST_F(LoadSubdirectoriesTest, HundredsOfFoldersAreDrawnOnceWhenAllAreIn) {
     UpdateWindow(list);
 
     const RedrawWatch watch(list);
-    LoadChoosing(chosen_.Path());
+    LoadChoosing(chosen_.WidePath());
 
     // The old rows go within the same drawing.
     EXPECT_EQ(watch.Seen(), (std::vector<std::string>{"off", "removed", "on"}));
@@ -142,7 +163,7 @@ TEST_F(LoadSubdirectoriesTest, HundredsOfFoldersAreDrawnOnceWhenAllAreIn) {
 TEST_F(LoadSubdirectoriesTest, FolderWithoutSubdirectoriesEmptiesTheList) {
     chosen_.MakeFile("only-a-file.txt", "x");
     FillRows(3);
-    LoadChoosing(chosen_.Path());
+    LoadChoosing(chosen_.WidePath());
     EXPECT_EQ(RowCount(), 0);
 }
 

@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "tests/support/text_paths.h"
 #include "toolkit/enumerate.h"
 
 void BatchRunTest::SetUp() {

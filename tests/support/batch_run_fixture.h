@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/main_window_fixture.h"
+#include "tests/support/text_paths.h"
 #include "toolkit/text.h"
 
 class BatchRunTest : public MainWindowTest {

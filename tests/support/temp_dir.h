@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "toolkit/text.h"
 
 // A fresh folder under the temporary directory, removed with all it holds.
@@ -14,8 +17,13 @@ public:
     // Path of `relative` inside the folder.
     Text operator/(const Text& relative) const { return path_ + "\\" + relative; }
 
+    // The same by wide names, for names code page 936 can't hold.
+    std::wstring WidePath() const;
+    std::wstring operator/(const std::wstring& relative) const { return WidePath() + L"\\" + relative; }
+
     // Creates a file (and its missing folders) holding `content`.
     void MakeFile(const Text& relative, const std::string& content = "") const;
+    void MakeFile(const std::wstring& relative, const std::string& content = "") const;
     void MakeDirectory(const Text& relative) const;
 
 private:
@@ -23,6 +31,12 @@ private:
 };
 
 bool FileExists(const Text& path);
+bool FileExists(const std::wstring& path);
+bool DirectoryExists(const std::wstring& path);
+// What the file holds; "<missing>" when it can't be opened.
+std::string ReadFileBytes(const std::wstring& path);
+// Every file under `directory`, relative to it, sorted, by wide names.
+std::vector<std::wstring> ListWideTree(const std::wstring& directory);
 bool DirectoryExists(const Text& path);
 std::string ReadFileBytes(const Text& path);
 // A file the build puts beside the test programs (Sorvane.exe, SkinH_EL.dll, ...).

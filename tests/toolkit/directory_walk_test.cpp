@@ -8,6 +8,7 @@
 
 #include "tests/support/file_system_tools.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_paths.h"
 #include "toolkit/handle.h"
 #include "toolkit/paths.h"
 
@@ -161,31 +162,28 @@ struct NameCase {
 };
 void PrintTo(const NameCase& c, std::ostream* out) { *out << (c.addressable ? "addressable" : "not addressable"); }
 
-class AddressableNameTest : public testing::TestWithParam<NameCase> {};
+class JoinableNameTest : public testing::TestWithParam<NameCase> {};
 
-// A name that code page 936 can't hold exactly, that ends in a dot or a
-// space, or that holds what no Windows name may (a Linux name under Wine)
-// would reach the path calls as another name.
-TEST_P(AddressableNameTest, OnlyExactNamesThePathCallsKeep) {
-    Text text;
-    EXPECT_EQ((DirectoryEntry{GetParam().name, 0, 0}.AddressableName(text)), GetParam().addressable);
+// A name that ends in a dot or a space, or that holds what no Windows name
+// may (a Linux name under Wine), would reach the path calls as another
+// name. Every other name is joined as it stands, whatever code page 936 lacks.
+TEST_P(JoinableNameTest, OnlyNamesThePathCallsReadAsThemselves) {
+    EXPECT_EQ((DirectoryEntry{GetParam().name, 0, 0}.Joinable()), GetParam().addressable);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, AddressableNameTest,
+INSTANTIATE_TEST_SUITE_P(Names, JoinableNameTest,
                          testing::Values(NameCase{L"photo.jpg", true}, NameCase{L"\u56fe\u7247", true},
                                          NameCase{L"\u20ac.txt", true}, NameCase{L"photo.", false},
-                                         NameCase{L"photo ", false}, NameCase{L"photo\u00B2.jpg", false},
-                                         NameCase{L"\u263a.jpg", false}, NameCase{L"..\\x.txt", false},
-                                         NameCase{L"a/b", false}, NameCase{L"a\nb", false}, NameCase{L"a\tb", false},
-                                         NameCase{L"a\x1b", false}, NameCase{L"a:b", false}, NameCase{L"a*b", false},
-                                         NameCase{L"a?b", false}, NameCase{L"a\"b", false}, NameCase{L"a<b", false},
-                                         NameCase{L"a>b", false}, NameCase{L"a|b", false}));
+                                         NameCase{L"photo ", false}, NameCase{L"photo\u00B2.jpg", true},
+                                         NameCase{L"\u263a.jpg", true}, NameCase{L"\ud55c\uae00 \U0001F600.txt", true},
+                                         NameCase{L"..\\x.txt", false}, NameCase{L"a/b", false},
+                                         NameCase{L"a\nb", false}, NameCase{L"a\tb", false}, NameCase{L"a\x1b", false},
+                                         NameCase{L"a:b", false}, NameCase{L"a*b", false}, NameCase{L"a?b", false},
+                                         NameCase{L"a\"b", false}, NameCase{L"a<b", false}, NameCase{L"a>b", false},
+                                         NameCase{L"a|b", false}));
 
 TEST(WithBackslash, AddsExactlyOne) {
-    EXPECT_EQ(WithBackslash(Text("C:\\a")), "C:\\a\\");
-    EXPECT_EQ(WithBackslash(Text("C:\\a\\")), "C:\\a\\");
-    // The last byte 0x5C of a double-byte character is no backslash.
-    EXPECT_EQ(WithBackslash(Text("C:\\\x95\x5C")), "C:\\\x95\x5C\\");
+    EXPECT_EQ(WithBackslash(std::wstring(L"C:\\a\\")), L"C:\\a\\");
     EXPECT_EQ(WithBackslash(std::wstring(L"C:\\a")), L"C:\\a\\");
     EXPECT_EQ(WithBackslash(std::wstring(L"C:\\")), L"C:\\");
 }

@@ -8,6 +8,7 @@
 
 #include "tests/support/file_system_tools.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_paths.h"
 #include "tests/toolkit/recording_window.h"
 #include "toolkit/handle.h"
 #include "toolkit/paths.h"
@@ -199,45 +200,32 @@ TEST(EnumerateLinks, DirectoryLinksAreNotEntered) {
     EXPECT_EQ(results, (TextArray{tree / "own.txt"}));
 }
 
-// Creates a file by its wide name holding `content`.
-void MakeWideFile(const std::wstring& path, const std::string& content) {
-    const KernelHandle file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(file.get() != INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr));
-}
-
-std::string ReadWideFile(const std::wstring& path) {
-    const HANDLE opened = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) return "<missing>";
-    const KernelHandle file(opened);
-    char buffer[64];
-    DWORD read = 0;
-    ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr);
-    return std::string(buffer, read);
-}
-
-// Superscript two has no code page 936 form; best fit would read it as "2".
-TEST(EnumerateNames, NamesWithoutExactFormArePassedOverAndLeftAlone) {
+// Superscript two has no code page 936 form (best fit would read it as
+// "2"), nor have Korean, an emoji beyond the BMP, "ñ" or "ß": each name is
+// listed as it stands, and acting on it acts on that very file.
+TEST(EnumerateNames, NamesOutsideTheCodePageAreListedAsTheyStand) {
     const TempDir temp;
     temp.MakeFile("photo2.jpg", "plain");
     temp.MakeFile("album2\\inner.jpg", "inner");
-    const std::wstring root = ToWideString(temp.Path());
-    MakeWideFile(root + L"\\photo\u00B2.jpg", "odd");
-    CreateDirectoryW((root + L"\\album\u00B2").c_str(), nullptr);
-    MakeWideFile(root + L"\\album\u00B2\\hidden.jpg", "odd inner");
+    const std::vector<std::pair<std::wstring, std::string>> odd{
+        {L"photo\u00B2.jpg", "superscript"},
+        {L"album\u00B2\\hidden.jpg", "superscript folder"},
+        {L"\uB178\uB798\\\uC0AC\uB791 \U0001F600.mp3", "korean and emoji"},
+        {L"Espa\u00F1a\\Stra\u00DFe.jpg", "latin"}};
+    for (const auto& [name, content] : odd) temp.MakeFile(name, content);
 
-    TextArray results;
-    EXPECT_EQ(EnumerateFiles(temp.Path(), "*.*", results, true, true), 2);
-    EXPECT_EQ(Sorted(results), (TextArray{temp / "album2\\inner.jpg", temp / "photo2.jpg"}));
+    PathList results;
+    EXPECT_EQ(EnumerateFiles(temp.WidePath(), "*.*", results, true, true), 6);
+    std::sort(results.begin(), results.end());
+    std::vector<std::wstring> expected{temp / L"photo2.jpg", temp / L"album2\\inner.jpg"};
+    for (const auto& [name, content] : odd) expected.push_back(temp / name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(results, expected);
 
-    // A caller acting on every listed path touches only the files it named.
-    for (const Text& path : results) EXPECT_TRUE(MoveFileA(path.c_str(), (path + ".done").c_str())) << path;
+    // A caller acting on every listed path touches exactly the files it named.
+    for (const std::wstring& path : results) EXPECT_TRUE(MoveFileW(path.c_str(), (path + L".done").c_str()));
     EXPECT_EQ(ReadFileBytes(temp / "photo2.jpg.done"), "plain");
-    EXPECT_EQ(ReadFileBytes(temp / "album2\\inner.jpg.done"), "inner");
-    EXPECT_EQ(ReadWideFile(root + L"\\photo\u00B2.jpg"), "odd");
-    EXPECT_EQ(ReadWideFile(root + L"\\album\u00B2\\hidden.jpg"), "odd inner");
+    for (const auto& [name, content] : odd) EXPECT_EQ(ReadFileBytes(temp / (name + L".done")), content);
 }
 
 // Under Wine (and on Windows, through special paths) a name may end in a dot

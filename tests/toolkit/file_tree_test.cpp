@@ -11,6 +11,7 @@
 #include "tests/support/file_system_tools.h"
 #include "tests/support/named_disk.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_paths.h"
 #include "toolkit/handle.h"
 
 namespace {
@@ -114,13 +115,13 @@ TEST(TreeSurvey, MeasuresEveryFolderBesideALink) {
     root.MakeDirectory("d\\c\\e\\f");
     const DirectoryLink link(outside.Path(), root / "d\\c\\e\\out");
     if (!link.Made()) GTEST_SKIP() << "no way to make a directory symlink here (needs Wine and /bin/ln)";
-    const TreeSurvey survey(root / "d", nullptr, RealDisk());
+    const TreeSurvey survey(W(root / "d"), nullptr, RealDisk());
     EXPECT_EQ(survey.Size(), -1);
-    TextArray listed;
+    PathList listed;
     std::vector<int64_t> sizes;
     ASSERT_EQ(survey.AppendSubdirectories(listed, true, &sizes), 5);
     std::map<Text, int64_t> measured;
-    for (size_t i = 0; i < listed.size(); ++i) measured[listed[i]] = sizes[i];
+    for (size_t i = 0; i < listed.size(); ++i) measured[N(listed[i])] = sizes[i];
     const std::map<Text, int64_t> expected{{root / "d\\a", 1},
                                            {root / "d\\a\\b", 1},
                                            {root / "d\\c", -1},
@@ -193,16 +194,16 @@ INSTANTIATE_TEST_SUITE_P(
 // above it unmeasured, and the link itself is passed over once listed.
 TEST(TreeSurvey, GivesEachSubdirectoryItsSize) {
     NamedDisk disk(kExampleTree);
-    const TreeSurvey survey("D", nullptr, disk);
+    const TreeSurvey survey(L"D", nullptr, disk);
     EXPECT_EQ(survey.Size(), -1);
-    TextArray results;
+    PathList results;
     std::vector<int64_t> sizes;
     EXPECT_EQ(survey.AppendSubdirectories(results, true, &sizes), 6);
-    EXPECT_EQ(results, (TextArray{"D\\A", "D\\B", "D\\A\\A1", "D\\A\\A2", "D\\A\\A1\\X", "D\\B\\B1"}));
+    EXPECT_EQ(N(results), (TextArray{"D\\A", "D\\B", "D\\A\\A1", "D\\A\\A2", "D\\A\\A1\\X", "D\\B\\B1"}));
     EXPECT_EQ(sizes, (std::vector<int64_t>{3, -1, 0, 3, 0, 0}));
     EXPECT_EQ(disk.passedOver, (std::vector<std::pair<std::wstring, Outcome>>{{L"D\\B\\out", Outcome::Link}}));
-    EXPECT_EQ(TreeSurvey("D\\A", nullptr, disk).Size(), 3);
-    EXPECT_EQ(TreeSurvey("D\\missing", nullptr, disk).Size(), -1);
+    EXPECT_EQ(TreeSurvey(L"D\\A", nullptr, disk).Size(), 3);
+    EXPECT_EQ(TreeSurvey(L"D\\missing", nullptr, disk).Size(), -1);
 }
 
 TEST(EnumerateSubdirectories, ListsHiddenFoldersButNoLinksAndAppends) {
