@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "app/config_store.h"
 #include "app/executable.h"
-#include "app/resource_ids.h"
+#include "stores/config_store.h"
 #include "toolkit/handle.h"
 #include "toolkit/paths.h"
+#include "windows/resource_ids.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "app/commands.h"
-#include "app/config_store.h"
 #include "app/executable.h"
-#include "app/main_window.h"
 #include "app/skin.h"
 #include "sources/drop_target.h"
+#include "stores/config_store.h"
 #include "toolkit/paths.h"
+#include "windows/main_window.h"
 
 namespace {
 

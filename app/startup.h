@@ -2,8 +2,8 @@
 // Start-up: the process's directory, the configuration store, the main window and its loop.
 #include <windows.h>
 
-#include "app/main_window.h"
 #include "toolkit/text.h"
+#include "windows/main_window.h"
 
 // The entry routine: prepares the process, runs the main window's message loop, returns 0.
 int RunApplication(HINSTANCE instance);

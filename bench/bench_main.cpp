@@ -17,17 +17,18 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "app/config_store.h"
 #include "app/executable.h"
-#include "app/main_window.h"
 #include "app/startup.h"
 #include "bench/fixtures.h"
 #include "operations/journal.h"
+#include "stores/config_store.h"
 #include "tests/support/chooser_answer.h"
+#include "tests/support/list_cells.h"
 #include "toolkit/enumerate.h"
 #include "toolkit/handle.h"
 #include "toolkit/paths.h"
 #include "toolkit/text.h"
+#include "windows/main_window.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "app/config_store.h"
-#include "operations/batch_frame.h"
+#include "operations/batch_run.h"
 #include "operations/remove_empty_directories.h"
+#include "stores/config_store.h"
 #include "toolkit/enumerate.h"
 #include "toolkit/file_tree.h"
 #include "toolkit/paths.h"
@@ -57,10 +57,10 @@ std::wstring CategoryOf(const std::wstring& extension) {
 // Moves one file into the folder its extension's category names; a file
 // whose category is unusable, whose folder can't be had, or whose new name
 // is taken, stays.
-void ClassifyFile(BatchFrame& frame, const std::wstring& rowPath, const std::wstring& file) {
+void ClassifyFile(BatchRun& run, const std::wstring& rowPath, const std::wstring& file) {
     const std::wstring extension = GetExtension(file);
     const auto folder = TargetFolder(rowPath, CategoryOf(extension), extension);
-    Disk& door = frame.Door();
+    Disk& door = run.Door();
     if (!folder) return door.PassOver(file, Outcome::OutsideRow);
     if (const Outcome made = CreateFolderBeneath(rowPath, *folder, door); made != Outcome::Done)
         return door.PassOver(file, made);
@@ -69,20 +69,17 @@ void ClassifyFile(BatchFrame& frame, const std::wstring& rowPath, const std::wst
 
 // Moves every file beneath `rowPath`, at any depth, into the folder directly
 // beneath it that its extension's category names. Never replaces a file.
-bool ClassifyDirectory(BatchFrame& frame, const std::wstring& rowPath) {
+bool ClassifyDirectory(BatchRun& run, const std::wstring& rowPath) {
     PathList files;
-    const int count = EnumerateFiles(rowPath, "*.*", files, true, true, frame.Stop(), frame.Door());
-    if (frame.ShouldStop()) return false;
-    frame.SetBusyLayout(true);
-    frame.SetCaption(kMovingCaption);
-    for (int i = 1; i <= count && !frame.ShouldStop(); ++i) {
-        ClassifyFile(frame, rowPath, files[i - 1]);
-        frame.Step(i, count);
-        frame.Pause();
+    const int count = EnumerateFiles(rowPath, "*.*", files, true, true, run.Stop(), run.Door());
+    if (run.ShouldStop()) return false;
+    const auto busy = run.Busy(kMovingCaption);
+    for (int i = 1; i <= count && !run.ShouldStop(); ++i) {
+        ClassifyFile(run, rowPath, files[i - 1]);
+        run.Step(i, count);
+        run.Pause();
     }
-    frame.RestoreCaption();
-    frame.SetBusyLayout(false);
-    return !frame.ShouldStop();
+    return !run.ShouldStop();
 }
 
 }  // namespace
@@ -106,13 +103,12 @@ std::optional<std::wstring> TargetFolder(const std::wstring& rowPath, const std:
     return folder;
 }
 
-void ClassifyByExtension() {
-    BatchFrame frame("classify", kClassifyCommand);
-    frame.ForEachRow(ProgressAt::PerFile, [&](int row, const std::wstring& rowPath) {
-        const bool goOn = ClassifyDirectory(frame, rowPath);
-        frame.ShowRowCounts(row);
+void ClassifyRows(BatchRun& run) {
+    run.ForEachRow([&](int row, const std::wstring& rowPath) {
+        const bool goOn = ClassifyDirectory(run, rowPath);
+        run.ShowRowCounts(row);
         return goOn;
     });
     // A close asked meanwhile ends the run without the final pass.
-    if (!frame.ShouldStop()) RemoveEmptyRows(frame);
+    if (!run.ShouldStop()) RemoveEmptyRows(run);
 }

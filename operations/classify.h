@@ -8,9 +8,11 @@
 
 inline constexpr char kClassifyCommand[] = "遍历一键归类";
 
+class BatchRun;
+
 // The command "遍历一键归类": classifies every row, then removes the folders
 // the moves left empty.
-void ClassifyByExtension();
+void ClassifyRows(BatchRun& run);
 
 // The folder a file with `extension` goes to: the category under `rowPath`,
 // or else the extension without its dot, or else the row directory itself.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "operations/batch_frame.h"
+#include "operations/batch_run.h"
 #include "toolkit/directory_walk.h"
 #include "toolkit/enumerate.h"
 #include "toolkit/pace.h"
@@ -30,21 +30,21 @@ Text ProgressCaption(int done, int total) { return "进度：" + std::to_string(
 
 // Renames the files of one row; false when a close was asked meanwhile,
 // which ends the row after the file it is on, also while it is listed.
-bool RenameRow(BatchFrame& frame, const std::wstring& directory) {
+bool RenameRow(BatchRun& run, const std::wstring& directory) {
     PathList files;
-    const int count = EnumerateFiles(directory, "*.*", files, true, true, frame.Stop(), frame.Door());
+    const int count = EnumerateFiles(directory, "*.*", files, true, true, run.Stop(), run.Door());
     UpdatePace captionPace;
     int done = 0;
-    while (done < count && !frame.ShouldStop()) {
+    while (done < count && !run.ShouldStop()) {
         const std::wstring& oldPath = files[done++];
-        const std::wstring newPath = BuildNewPath(oldPath, done, frame.WithFileName());
-        if (RenameIfValid(oldPath, newPath, frame.Door()) == Outcome::InvalidName)
-            frame.Door().PassOver(oldPath, Outcome::InvalidName);
-        if (captionPace.Offer()) frame.SetCaption(ProgressCaption(done, count));
+        const std::wstring newPath = BuildNewPath(oldPath, done, run.WithFileName());
+        if (RenameIfValid(oldPath, newPath, run.Door()) == Outcome::InvalidName)
+            run.Door().PassOver(oldPath, Outcome::InvalidName);
+        if (captionPace.Offer()) run.SetCaption(ProgressCaption(done, count));
         PumpMessagesAtPace();
     }
-    if (captionPace.TakeHeldBack()) frame.SetCaption(ProgressCaption(done, count));
-    return !frame.ShouldStop();
+    if (captionPace.TakeHeldBack()) run.SetCaption(ProgressCaption(done, count));
+    return !run.ShouldStop();
 }
 
 }  // namespace
@@ -86,17 +86,12 @@ Outcome RenameIfValid(const std::wstring& oldPath, const std::wstring& newPath, 
     return door.MoveFile(oldPath, newPath);
 }
 
-void RenameAfterDirectory() {
-    BatchFrame frame("rename", kRenameCommand);
-    RenameRows(frame);
-}
-
-void RenameRows(BatchFrame& frame) {
+void RenameRows(BatchRun& run) {
     // One row needs no progress bar.
-    frame.SetBusyLayout(frame.Rows() > 1);
-    frame.ForEachRow(ProgressAt::RowEnd, [&](int row, const std::wstring& directory) {
-        const bool goOn = RenameRow(frame, directory);
-        frame.ShowRowCounts(row);
+    run.SetBusyLayout(run.Rows() > 1);
+    run.ForEachRow([&](int row, const std::wstring& directory) {
+        const bool goOn = RenameRow(run, directory);
+        run.ShowRowCounts(row);
         return goOn;
     });
 }

@@ -5,15 +5,13 @@
 
 #include "toolkit/disk.h"
 
-class BatchFrame;
+class BatchRun;
 
 inline constexpr char kRenameCommand[] = "遍历开始更名";
 
 // The command "遍历开始更名": renames every file beneath each listed directory
 // after the directory that directly holds it, numbered within the row.
-void RenameAfterDirectory();
-// The same over the rows of a running frame.
-void RenameRows(BatchFrame& frame);
+void RenameRows(BatchRun& run);
 
 // The path up to and including its last backslash; empty when it has none.
 std::wstring GetDirectoryPart(const std::wstring& path);

@@ -8,10 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/config_store.h"
-#include "operations/batch_frame.h"
+#include "operations/batch_run.h"
 #include "operations/journal.h"
-#include "toolkit/pace.h"
+#include "stores/config_store.h"
 #include "toolkit/pump.h"
 
 namespace {
@@ -78,38 +77,34 @@ std::wstring Folder() { return JournalFolder(ConfigDirectory); }
 
 }  // namespace
 
-void UndoLastBatch() {
-    const std::optional<JournalSummary> journal = NewestUndoableJournal(Folder());
-    if (!journal) return;
-    BatchFrame frame(journal_words::kUndoCommand, kUndoCommand, journal->path);
-    if (journal->format != JournalSummary::Format::Current) {
+std::wstring JournalToUndo(const std::wstring& journalFolder) {
+    const std::optional<JournalSummary> journal = NewestUndoableJournal(journalFolder);
+    return journal ? journal->path : std::wstring();
+}
+
+void UndoRun(BatchRun& run) {
+    const std::wstring& journal = run.Undoes();
+    if (SummaryOf(journal).format != JournalSummary::Format::Current) {
         // Its lines can't prove they are whole, nor that no name forged them.
-        frame.Door().PassOver(journal->path, kEarlierFormat);
-        MarkUndone(journal->path, frame.JournalPath());
+        run.Door().PassOver(journal, kEarlierFormat);
+        MarkUndone(journal, run.JournalPath());
         return;
     }
-    const JournalChanges changes(journal->path);
-    frame.SetBusyLayout(true);
-    frame.SetCaption(kUndoingCaption);
+    const JournalChanges changes(journal);
+    const auto busy = run.Busy(kUndoingCaption);
     const int total = changes.Count();
     int done = 0;
-    // The bar is set at a reader's pace: under Wine each position repaints it, for more than a move costs.
-    UpdatePace progressPace;
     // Last change first: a folder is emptied before it is removed, made before it is filled.
-    Reversal reversal(frame.Door());
+    Reversal reversal(run.Door());
     changes.LastFirst([&](const JournalLine& change) {
-        if (frame.ShouldStop()) return false;
+        if (run.ShouldStop()) return false;
         reversal.Reverse(change);
-        if (progressPace.Offer()) frame.Step(done + 1, total);
-        ++done;
+        run.Step(++done, total);
         PumpMessagesAtPace();
         return true;
     });
-    if (progressPace.TakeHeldBack()) frame.Step(done, total);
-    frame.RestoreCaption();
-    frame.SetBusyLayout(false);
     // A run stopped half-way is undone further by the next undo.
-    if (!frame.ShouldStop()) MarkUndone(journal->path, frame.JournalPath());
+    if (!run.ShouldStop()) MarkUndone(journal, run.JournalPath());
 }
 
 bool CanUndo() { return NewestUndoableJournal(Folder()).has_value(); }

@@ -5,10 +5,15 @@
 inline constexpr char kUndoCommand[] = "撤销上次操作";
 inline constexpr char kShowJournalCommand[] = "查看操作记录";
 
-// The command "撤销上次操作": walks the newest journal of a real run not yet
-// undone backwards and reverses what took effect and can be reversed without
-// replacing anything; the rest is passed over and written down.
-void UndoLastBatch();
+class BatchRun;
+
+// The command "撤销上次操作": walks the journal it undoes backwards and
+// reverses what took effect and can be reversed without replacing anything;
+// the rest is passed over and written down.
+void UndoRun(BatchRun& run);
+// What it undoes: the newest journal in `journalFolder` of a real run not
+// yet undone; empty when there is none.
+std::wstring JournalToUndo(const std::wstring& journalFolder);
 // True when there is a run to undo.
 bool CanUndo();
 // The command "查看操作记录": opens the newest journal in the user's text editor.

@@ -5,10 +5,10 @@
 
 #include <array>
 
-#include "app/main_window.h"
 #include "toolkit/file_tree.h"
 #include "toolkit/handle.h"
 #include "toolkit/paths.h"
+#include "windows/main_window.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/resource_ids.h"
 #include "tests/support/icon_tools.h"
 #include "tests/support/temp_dir.h"
+#include "windows/resource_ids.h"
 
 namespace {
 

@@ -12,18 +12,18 @@
 #include <string>
 
 #include "app/commands.h"
-#include "app/config_store.h"
 #include "app/executable.h"
-#include "app/main_window.h"
 #include "app/startup.h"
-#include "operations/config_window.h"
 #include "skinlib/skin_format.h"
+#include "stores/config_store.h"
 #include "tests/support/file_system_tools.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_paths.h"
 #include "toolkit/paths.h"
+#include "windows/config_window.h"
+#include "windows/main_window.h"
 
 namespace {
 
@@ -197,8 +197,8 @@ TEST_F(SkinnedMainWindowTest, CreationSelectsSkinEightAndRecordsIt) {
 TEST_F(SkinnedMainWindowTest, ListHeaderRowsAndProgressBarTakeTheSkin) {
     AddDirectoryRow("C:\\one");
     AddDirectoryRow("C:\\two");
-    SetListTop(20);
-    SetProgress(1000);
+    Surface().SetBusyLayout(true);
+    Surface().SetProgress(1000);
     const HWND list = DirectoryListHandle();
     const HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
     RECT headerBounds{}, second{};

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/config_store.h"
-#include "app/main_window.h"
 #include "operations/undo.h"
+#include "stores/config_store.h"
 #include "tests/support/batch_run_fixture.h"
 #include "tests/support/journal_tools.h"
 #include "tests/support/temp_dir.h"
+#include "windows/main_window.h"
 
 namespace {
 

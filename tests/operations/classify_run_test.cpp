@@ -4,14 +4,14 @@
 #include <initializer_list>
 #include <map>
 
-#include "app/config_store.h"
-#include "app/main_window.h"
-#include "operations/config_window.h"
+#include "stores/config_store.h"
 #include "tests/operations/rename_support.h"
 #include "tests/support/batch_run_fixture.h"
 #include "tests/support/file_system_tools.h"
 #include "tests/support/text_paths.h"
 #include "toolkit/handle.h"
+#include "windows/config_window.h"
+#include "windows/main_window.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "app/main_window.h"
 #include "operations/journal.h"
 #include "operations/undo.h"
 #include "tests/support/batch_run_fixture.h"
 #include "tests/support/journal_tools.h"
 #include "toolkit/handle.h"
 #include "toolkit/paths.h"
+#include "windows/main_window.h"
 
 namespace {
 

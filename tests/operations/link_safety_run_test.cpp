@@ -7,13 +7,13 @@
 
 #include <algorithm>
 
-#include "app/config_store.h"
-#include "app/main_window.h"
 #include "operations/undo.h"
+#include "stores/config_store.h"
 #include "tests/support/batch_run_fixture.h"
 #include "tests/support/disk_tools.h"
 #include "tests/support/file_system_tools.h"
 #include "tests/support/journal_tools.h"
+#include "windows/main_window.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/main_window.h"
 #include "operations/remove_empty_directories.h"
 #include "operations/undo.h"
 #include "tests/operations/rename_support.h"
@@ -14,6 +13,7 @@
 #include "tests/support/text_paths.h"
 #include "toolkit/handle.h"
 #include "toolkit/paths.h"
+#include "windows/main_window.h"
 
 namespace {
 
@@ -179,7 +179,7 @@ TEST_F(RemoveEmptyRunTest, ThreeRowsShowProgressAndCaptionsInOrder) {
 }
 
 TEST_F(RemoveEmptyRunTest, AnEmptyListOnlySetsAndRestoresTheCaptionAndTheList) {
-    SetProgress(400);
+    Surface().SetProgress(400);
     positions_.clear();
     Run();
     EXPECT_EQ(captions_, (std::vector<Text>{kRemovingCaption, kIdleCaption}));

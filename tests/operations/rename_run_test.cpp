@@ -5,11 +5,11 @@
 #include <map>
 #include <utility>
 
-#include "app/main_window.h"
 #include "operations/rename.h"
 #include "tests/operations/rename_support.h"
 #include "tests/support/batch_run_fixture.h"
 #include "tests/support/text_paths.h"
+#include "windows/main_window.h"
 
 namespace {
 
@@ -188,8 +188,8 @@ TEST_F(RenameRunTest, RowsWithoutFilesStillCountTowardTheProgress) {
 }
 
 TEST_F(RenameRunTest, AnEmptyListOnlyPutsTheListBackAtTheTop) {
-    SetListTop(20);
-    SetProgress(400);
+    Surface().SetBusyLayout(true);
+    Surface().SetProgress(400);
     const Text caption = Caption(window_);
     captions_.clear();
     positions_.clear();

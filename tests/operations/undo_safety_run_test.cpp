@@ -9,10 +9,9 @@
 #include <map>
 #include <set>
 
-#include "app/config_store.h"
-#include "app/main_window.h"
 #include "operations/journal.h"
 #include "operations/undo.h"
+#include "stores/config_store.h"
 #include "tests/support/batch_run_fixture.h"
 #include "tests/support/disk_tools.h"
 #include "tests/support/file_system_tools.h"
@@ -20,6 +19,7 @@
 #include "tests/support/text_paths.h"
 #include "toolkit/handle.h"
 #include "toolkit/paths.h"
+#include "windows/main_window.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/main_window.h"
 #include "app/startup.h"
 #include "tests/support/file_system_tools.h"
 #include "tests/support/list_drawing.h"
@@ -18,6 +17,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_paths.h"
 #include "toolkit/paths.h"
+#include "windows/main_window.h"
 
 namespace {
 

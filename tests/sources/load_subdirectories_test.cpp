@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
 #include "tests/support/chooser_answer.h"
 #include "tests/support/list_drawing.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_paths.h"
 #include "toolkit/paths.h"
+#include "windows/main_window.h"
 
 namespace {
 

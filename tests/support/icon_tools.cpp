@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/resource_ids.h"
+#include "windows/resource_ids.h"
 
 namespace {
 

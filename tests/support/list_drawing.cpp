@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "app/main_window.h"
+#include "tests/support/list_cells.h"
+#include "windows/main_window.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "tests/support/main_window_fixture.h"
 
 #include "app/commands.h"
-#include "app/config_store.h"
-#include "app/main_window.h"
+#include "stores/config_store.h"
+#include "windows/main_window.h"
 
 MainWindowTest::MainWindowTest() : wiring_{MenuCommands()} {}
 

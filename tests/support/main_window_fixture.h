@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "app/main_window.h"
+#include "tests/support/list_cells.h"
 #include "tests/support/temp_dir.h"
+#include "windows/main_window.h"
 
 // A live main window over a configuration store in a temporary documents folder.
 class MainWindowTest : public testing::Test {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
 #include "sources/load_subdirectories.h"
 #include "toolkit/enumerate.h"
 #include "toolkit/file_tree.h"
+#include "windows/main_window.h"
 
 std::wstring W(const Text& text) { return ToWideString(text); }
 

@@ -1,5 +1,5 @@
 // The configuration store: the settings file under Documents, its section named by the build digest.
-#include "app/config_store.h"
+#include "stores/config_store.h"
 
 #include <windows.h>
 // The hashing header needs the base types declared first.

@@ -1,14 +1,14 @@
-#include "operations/config_window.h"
+#include "windows/config_window.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 
-#include "app/config_store.h"
-#include "app/main_window.h"
+#include "stores/config_store.h"
 #include "tests/support/icon_tools.h"
 #include "tests/support/main_window_fixture.h"
+#include "windows/main_window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "windows/main_window.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -87,11 +87,11 @@ TEST_F(MainWindowFrameTest, ListCoversTheProgressBarUntilItsTopEdgeMovesDown) {
     ExpectRect(ChildRect(bar), 0, 0, 460, 15);
     EXPECT_EQ(ChildWindowFromPointEx(window_, POINT{10, 5}, CWP_SKIPINVISIBLE), list);
 
-    SetListTop(20);
+    Surface().SetBusyLayout(true);
     ExpectRect(ChildRect(list), 0, 20, 472, 460);
     EXPECT_EQ(ChildWindowFromPointEx(window_, POINT{10, 5}, CWP_SKIPINVISIBLE), bar);
 
-    SetListTop(0);
+    Surface().SetBusyLayout(false);
     ExpectRect(ChildRect(list), 0, 0, 472, 440);
     EXPECT_EQ(ChildWindowFromPointEx(window_, POINT{10, 5}, CWP_SKIPINVISIBLE), list);
 }
@@ -144,7 +144,7 @@ TEST_F(MainWindowFrameTest, ProgressBarRunsFromZeroToAThousandAndClamps) {
         int shown;
     } cases[] = {{333, 333}, {1000, 1000}, {1500, 1000}, {-5, 0}, {666, 666}};
     for (const auto& step : cases) {
-        SetProgress(step.requested);
+        Surface().SetProgress(step.requested);
         EXPECT_EQ(SendMessageA(bar, PBM_GETPOS, 0, 0), step.shown) << step.requested;
     }
 }
@@ -179,11 +179,11 @@ int DrawnProgressWidth(HWND bar) {
 // Positions set faster than anyone can follow are drawn at a reader's pace,
 // yet the bar always reports the exact one and at last draws the last one.
 TEST_F(MainWindowFrameTest, ProgressSetInABurstEndsDrawnAtItsLastPosition) {
-    SetListTop(20);
+    Surface().SetBusyLayout(true);
     UpdateWindow(window_);
     // A run of small steps, then the last one far ahead of them.
     for (const int position : {100, 110, 120, 130, 140, 150, 900}) {
-        SetProgress(position);
+        Surface().SetProgress(position);
         EXPECT_EQ(SendMessageA(ProgressBarHandle(), PBM_GETPOS, 0, 0), position);
     }
     DispatchUntilATimerRan();
@@ -240,12 +240,12 @@ TEST_F(MainWindowFrameTest, SettingsMenuHoldsTheCommandsInOrder) {
 }
 
 TEST_F(MainWindowFrameTest, FileNameItemTogglesItsCheckMark) {
-    EXPECT_FALSE(WithFileName());
+    EXPECT_FALSE(Surface().WithFileName());
     SendMessageA(window_, WM_COMMAND, IDM_WITH_FILE_NAME, 0);
-    EXPECT_TRUE(WithFileName());
+    EXPECT_TRUE(Surface().WithFileName());
     EXPECT_TRUE(GetMenuState(SettingsMenuHandle(), IDM_WITH_FILE_NAME, MF_BYCOMMAND) & MF_CHECKED);
     SendMessageA(window_, WM_COMMAND, IDM_WITH_FILE_NAME, 0);
-    EXPECT_FALSE(WithFileName());
+    EXPECT_FALSE(Surface().WithFileName());
 }
 
 using DirectoryRowsTest = MainWindowTest;
@@ -314,18 +314,16 @@ TEST_F(DirectoryRowsTest, OnlyTheLastReleaseOfNestedHoldsDraws) {
 }
 
 TEST_F(DirectoryRowsTest, CellsHoldTextsOfAnyLength) {
-    const int row = AppendRow();
-    ASSERT_EQ(row, 0);
-    const Text longText = "D:\\" + std::string(3000, 'x') + "\\目录";
-    SetCellText(row, 1, longText);
-    SetCellText(row, 2, "ok");
-    EXPECT_EQ(CellText(row, 1), longText);
-    EXPECT_EQ(CellText(row, 2), "ok");
-    EXPECT_EQ(CellText(row, 0), "");
+    const std::wstring longPath = L"D:\\" + std::wstring(3000, L'x') + L"\\目录 \uC0AC\uC9C4";
+    AddDirectoryRow(longPath);
+    Surface().SetStatus(0, "ok");
+    EXPECT_EQ(Surface().RowPath(0), longPath);
+    EXPECT_EQ(CellText(0, 2), "ok");
+    EXPECT_EQ(Surface().RowPath(1), L"");
 }
 
 TEST_F(DirectoryRowsTest, CaptionCanBeReplaced) {
-    SetCaption("进度：1/2");
+    Surface().SetCaption("进度：1/2");
     char caption[64] = {};
     GetWindowTextA(window_, caption, sizeof(caption));
     EXPECT_STREQ(caption, "进度：1/2");
@@ -352,7 +350,7 @@ TEST_F(BatchStateTest, BatchDisablesExactlyTheItemsThatStartABatchOrChangeTheRow
     const UINT free[] = {IDM_WITH_FILE_NAME, IDM_CONFIG, IDM_ABOUT};
     auto grayed = [menu](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
 
-    BeginBatch();
+    Surface().BeginBatch();
     EXPECT_TRUE(IsBatchRunning());
     for (const UINT id : locked) EXPECT_TRUE(grayed(id)) << id;
     for (const UINT id : free) EXPECT_FALSE(grayed(id)) << id;
@@ -361,9 +359,9 @@ TEST_F(BatchStateTest, BatchDisablesExactlyTheItemsThatStartABatchOrChangeTheRow
     SendMessageA(window_, WM_COMMAND, IDM_CLEAR, 0);
     EXPECT_EQ(RowCount(), 1);  // a sent command is refused as well
     SendMessageA(window_, WM_COMMAND, IDM_WITH_FILE_NAME, 0);
-    EXPECT_TRUE(WithFileName());
+    EXPECT_TRUE(Surface().WithFileName());
 
-    EndBatch();
+    Surface().EndBatch();
     EXPECT_FALSE(IsBatchRunning());
     for (const UINT id : locked) EXPECT_FALSE(grayed(id)) << id;
     SendMessageA(window_, WM_COMMAND, IDM_CLEAR, 0);
@@ -371,21 +369,21 @@ TEST_F(BatchStateTest, BatchDisablesExactlyTheItemsThatStartABatchOrChangeTheRow
 }
 
 TEST_F(BatchStateTest, CloseDuringABatchWaitsForItsEnd) {
-    BeginBatch();
-    EXPECT_FALSE(BatchStopRequested());
+    Surface().BeginBatch();
+    EXPECT_FALSE(Surface().StopRequested());
     SendMessageA(window_, WM_CLOSE, 0, 0);
     EXPECT_FALSE(PumpSeeingQuit());
     ASSERT_TRUE(IsWindow(window_));
-    EXPECT_TRUE(BatchStopRequested());
+    EXPECT_TRUE(Surface().StopRequested());
 
-    EndBatch();
+    Surface().EndBatch();
     EXPECT_FALSE(IsWindow(window_));
     EXPECT_TRUE(PumpSeeingQuit());
 }
 
 TEST_F(BatchStateTest, CloseAfterTheBatchClosesAtOnce) {
-    BeginBatch();
-    EndBatch();
+    Surface().BeginBatch();
+    Surface().EndBatch();
     SendMessageA(window_, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(window_));
     EXPECT_TRUE(PumpSeeingQuit());
@@ -396,24 +394,16 @@ TEST_F(BatchStateTest, ControlOperationsWithoutAWindowDoNothing) {
     DrainMessages();
     EXPECT_EQ(MainWindowHandle(), nullptr);
     EXPECT_EQ(DirectoryListHandle(), nullptr);
-    EXPECT_EQ(AppendRow(), -1);
+    EXPECT_EQ(MainWindowSurface(), nullptr);
     AddDirectoryRow("D:\\a");
-    SetCellText(0, 1, "x");
-    SetListTop(20);
-    SetProgress(500);
-    SetCaption("x");
     RemoveAllRows();
     {
         const RowDrawingHold hold;
         AddDirectoryRows(TextArray{"D:\\a", "D:\\b"});
     }
-    BeginBatch();
-    EndBatch();
+    ToggleWithFileName();
+    TogglePreviewOnly();
     EXPECT_EQ(RowCount(), 0);
-    EXPECT_EQ(CellText(0, 1), "");
-    EXPECT_FALSE(WithFileName());
-    EXPECT_FALSE(IsBatchRunning());
-    EXPECT_FALSE(BatchStopRequested());
 }
 
 // Watches the main window while its popup menu is tracked, and closes the

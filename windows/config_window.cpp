@@ -1,11 +1,11 @@
 // The category configuration window: one setting per extension.
-#include "operations/config_window.h"
+#include "windows/config_window.h"
 
-#include "app/config_store.h"
-#include "app/main_window.h"
-#include "app/program_icon.h"
+#include "stores/config_store.h"
 #include "toolkit/paths.h"
 #include "toolkit/window_binding.h"
+#include "windows/main_window.h"
+#include "windows/program_icon.h"
 
 namespace {
 

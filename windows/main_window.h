@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the surface the operations work on (list, progress bar,
+// The main window: the surface the batch runs work on (list, progress bar,
 // caption, batch state). What its menu items run is handed in by start-up.
 #include <windows.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/text.h"
+#include "windows/batch_surface.h"
 
 // Ids of the settings menu's items, in menu order.
 enum MenuCommand : UINT {
@@ -48,27 +49,16 @@ HWND MainWindowHandle();
 HWND DirectoryListHandle();
 HWND ProgressBarHandle();
 HMENU SettingsMenuHandle();
+// What a batch run works on: the main window; null when there is none.
+BatchSurface* MainWindowSurface();
 
-// Control operations the commands use.
-int RowCount();
-// A cell as it stands: a row's path holds whatever names the disk holds.
-std::wstring WideCellText(int row, int column);
-// A cell as a text of code page 936, for the texts the program itself puts
-// there (numbers, counts); a character the code page lacks reads as "?".
-Text CellText(int row, int column);
-void SetCellText(int row, int column, const Text& text);
-void RemoveAllRows();
-int AppendRow();  // index of the new empty row, or -1
-void SetListTop(int top);
-void SetCaption(const Text& caption);
-void RestoreCaption();           // the program's title
-void SetProgress(int position);  // clamped to 0..1000
-bool WithFileName();
+// The check items of the menu: "带文件名", and "只预览", under which the
+// batch commands change nothing and show what they would do.
 void ToggleWithFileName();
-// "只预览": the batch commands change nothing and show what they would do.
-bool PreviewOnly();
 void TogglePreviewOnly();
 
+// The rows as the sources fill them, each path as it stands.
+void RemoveAllRows();
 void AddDirectoryRow(const std::wstring& path);
 // Appends one row per path, numbered on from the last row, drawn once when all are in.
 void AddDirectoryRows(const std::vector<std::wstring>& paths);
@@ -86,10 +76,3 @@ public:
 // How opaque (of 255) the program's windows are drawn.
 inline constexpr int kWindowOpacity = 225;
 void SetWindowAlpha(HWND window, int opacity);
-
-// Batch state: while a batch runs the batch and list items are disabled and
-// a close request waits until the batch has ended.
-void BeginBatch();
-void EndBatch();
-bool IsBatchRunning();
-bool BatchStopRequested();

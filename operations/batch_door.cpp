@@ -1,24 +1,7 @@
-// The frame a batch operation works through.
-#include "operations/batch_frame.h"
+// The door of a batch run.
+#include "operations/batch_door.h"
 
-#include "app/config_store.h"
-#include "app/main_window.h"
 #include "toolkit/directory_walk.h"
-#include "toolkit/paths.h"
-
-namespace {
-
-constexpr int kBusyListTop = 20;
-constexpr int kRowPauseMs = 10;
-
-// The program's own folder, where its settings and journals are.
-std::wstring OwnFolder() {
-    std::wstring folder = ToWideString(ConfigDirectory);
-    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-    return folder;
-}
-
-}  // namespace
 
 Outcome BatchDoor::Count(Outcome outcome, int& counter) {
     if (outcome == Outcome::Done) {
@@ -106,68 +89,4 @@ void BatchDoor::PassOver(const std::wstring& path, const char* words) {
     journal_.PassedOver(path, words);
     ++totals_.passedOver[words];
     ++rowPassedOver_;
-}
-
-BatchFrame::BatchFrame(const char* key, const Text& title, const std::wstring& undoes)
-    : preview_(undoes.empty() && PreviewOnly()),
-      planned_(RealDisk()),
-      journal_(ConfigDirectory, key, title, RowCount(), preview_, undoes),
-      door_(preview_ ? static_cast<Disk&>(planned_) : RealDisk(), journal_, OwnFolder()) {
-    BeginBatch();
-}
-
-BatchFrame::~BatchFrame() {
-    journal_.Finish(door_.Totals(), ShouldStop());
-    if (preview_) OpenJournal(journal_.Path());
-    SetListTop(0);
-    EndBatch();
-}
-
-void BatchFrame::ShowRowCounts(int row) {
-    Text status = std::to_string(door_.RowChanged());
-    if (door_.RowPassedOver() > 0) status += " (跳过 " + std::to_string(door_.RowPassedOver()) + ")";
-    SetStatus(row, status);
-}
-
-bool BatchFrame::IsBatchMaterial(const std::wstring& rowPath) {
-    std::wstring path = rowPath;
-    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
-    if (!door_.InOwnFolder(path)) return true;
-    door_.PassOver(path, Outcome::OwnFolder);
-    return false;
-}
-
-int BatchFrame::Rows() const { return RowCount(); }
-
-void BatchFrame::SetBusyLayout(bool busy) { SetListTop(busy ? kBusyListTop : 0); }
-void BatchFrame::SetCaption(const Text& caption) { ::SetCaption(caption); }
-void BatchFrame::RestoreCaption() { ::RestoreCaption(); }
-void BatchFrame::Step(int done, int total) { SetProgress(ProgressPosition(done, total)); }
-void BatchFrame::SetStatus(int row, const Text& status) { SetCellText(row, 2, preview_ ? "预览 " + status : status); }
-bool BatchFrame::WithFileName() const { return ::WithFileName(); }
-
-bool BatchFrame::ShouldStop() const { return BatchStopRequested(); }
-StopCheck BatchFrame::Stop() const {
-    return [this] { return ShouldStop(); };
-}
-// The pauses keep a real run gentle on the machine; a preview touches nothing.
-void BatchFrame::Pause() {
-    if (!preview_) DelayPumping(kRowPauseMs);
-}
-
-std::optional<std::wstring> BatchFrame::RowPath(int row) {
-    std::wstring path = WideCellText(row, 1);
-    // An empty path would stand for the current drive's root.
-    if (path.empty()) return std::nullopt;
-    // "R\e." reads as "R\e": the folder the user listed is not the one acted on.
-    std::wstring_view trimmed = path;
-    while (trimmed.ends_with(L'\\')) trimmed.remove_suffix(1);
-    if (EndsInDotOrSpace(trimmed)) return std::nullopt;
-    return path;
-}
-
-int ProgressPosition(int done, int total) {
-    if (total <= 0) return 0;
-    const double share = static_cast<double>(done) / static_cast<double>(total);
-    return static_cast<int>(share * 1000.0);
 }

@@ -1,7 +1,7 @@
 // The program's own icon, for the classes of its windows.
-#include "app/program_icon.h"
+#include "windows/program_icon.h"
 
-#include "app/resource_ids.h"
+#include "windows/resource_ids.h"
 
 HICON LoadProgramIcon(HINSTANCE instance, IconSize size) {
     const int side = GetSystemMetrics(size == IconSize::Big ? SM_CXICON : SM_CXSMICON);

@@ -1,4 +1,4 @@
-#include "app/config_store.h"
+#include "stores/config_store.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

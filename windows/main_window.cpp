@@ -1,5 +1,5 @@
 // The main window: directory list, progress bar, hidden settings menu, batch state.
-#include "app/main_window.h"
+#include "windows/main_window.h"
 
 #include <commctrl.h>
 #include <windows.h>
@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/program_icon.h"
 #include "toolkit/handle.h"
 #include "toolkit/pace.h"
 #include "toolkit/paths.h"
 #include "toolkit/redraw_hold.h"
 #include "toolkit/window_binding.h"
+#include "windows/program_icon.h"
 
 namespace {
 
@@ -75,7 +75,9 @@ LRESULT CALLBACK ListEscapeProcedure(HWND list, UINT message, WPARAM wParam, LPA
 
 HWND mainWindow = nullptr;
 
-class MainWindow : public BoundWindow<MainWindow> {
+constexpr int kBusyListTop = 20;
+
+class MainWindow final : public BoundWindow<MainWindow>, public BatchSurface {
 public:
     MainWindow(HWND window, const MainWindowWiring& wiring) : window_(window), wiring_(wiring) {}
 
@@ -83,10 +85,25 @@ public:
     HWND Progress() const { return progress_; }
     HMENU Settings() const { return settings_; }
 
-    void BeginBatch();
-    void EndBatch();
+    int Rows() const override;
+    std::wstring RowPath(int row) const override;
+    void SetStatus(int row, const Text& status) override;
+    void SetCaption(const Text& caption) override { SetWindowTextA(window_, caption.c_str()); }
+    void RestoreCaption() override { SetCaption(kCaption); }
+    void SetProgress(int position) override;
+    void SetBusyLayout(bool busy) override;
+    void BeginBatch() override;
+    void EndBatch() override;
+    bool StopRequested() const override { return stopRequested_; }
+    bool WithFileName() const override { return IsChecked(IDM_WITH_FILE_NAME); }
+    bool PreviewOnly() const override { return IsChecked(IDM_PREVIEW); }
     bool BatchRunning() const { return batchDepth_ > 0; }
-    bool StopRequested() const { return stopRequested_; }
+
+    // The check items keep their state in the menu itself: off at every start.
+    bool IsChecked(UINT id) const { return GetMenuState(settings_, id, MF_BYCOMMAND) & MF_CHECKED; }
+    void ToggleCheck(UINT id) {
+        CheckMenuItem(settings_, id, MF_BYCOMMAND | (IsChecked(id) ? MF_UNCHECKED : MF_CHECKED));
+    }
 
     static LRESULT CALLBACK ProgressProcedure(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                               DWORD_PTR self);
@@ -257,6 +274,43 @@ void MainWindow::EndBatch() {
     if (stopRequested_) DestroyWindow(window_);
 }
 
+int MainWindow::Rows() const { return static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0)); }
+
+std::wstring MainWindow::RowPath(int row) const {
+    std::wstring buffer(512, L'\0');
+    for (;;) {
+        LVITEMW item{};
+        item.iSubItem = 1;
+        item.pszText = buffer.data();
+        item.cchTextMax = static_cast<int>(buffer.size());
+        const auto length =
+            static_cast<size_t>(SendMessageW(list_, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
+        // A text that filled the buffer may have been cut: ask again with more room.
+        if (length + 1 < buffer.size()) return buffer.substr(0, length);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+void MainWindow::SetStatus(int row, const Text& status) {
+    std::wstring wide = ToWideString(status);
+    LVITEMW item{};
+    item.iSubItem = 2;
+    item.pszText = wide.data();
+    SendMessageW(list_, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+}
+
+void MainWindow::SetProgress(int position) {
+    SendMessageA(progress_, PBM_SETPOS, std::clamp(position, 0, kProgressMaximum), 0);
+}
+
+void MainWindow::SetBusyLayout(bool busy) {
+    RECT bounds{};
+    GetWindowRect(list_, &bounds);
+    MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&bounds), 2);
+    SetWindowPos(list_, nullptr, bounds.left, busy ? kBusyListTop : 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Every position reaches the bar at once, so it always reports the exact one,
 // but it is drawn at a reader's pace: the bar repaints as a position is set,
 // and under Wine that costs more than the file that moved it. The last
@@ -326,98 +380,19 @@ HMENU SettingsMenuHandle() {
     return window ? window->Settings() : nullptr;
 }
 
-int RowCount() {
-    const HWND list = CurrentList();
-    return list ? static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+BatchSurface* MainWindowSurface() { return Current(); }
+
+void ToggleWithFileName() {
+    if (MainWindow* const window = Current()) window->ToggleCheck(IDM_WITH_FILE_NAME);
 }
 
-std::wstring WideCellText(int row, int column) {
-    const HWND list = CurrentList();
-    if (!list) return {};
-    std::wstring buffer(512, L'\0');
-    for (;;) {
-        LVITEMW item{};
-        item.iSubItem = column;
-        item.pszText = buffer.data();
-        item.cchTextMax = static_cast<int>(buffer.size());
-        const auto length =
-            static_cast<size_t>(SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
-        // A text that filled the buffer may have been cut: ask again with more room.
-        if (length + 1 < buffer.size()) return buffer.substr(0, length);
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-Text CellText(int row, int column) {
-    Text text;
-    ToAnsiExact(WideCellText(row, column), text);
-    return text;
-}
-
-void SetCellText(int row, int column, const Text& text) {
-    const HWND list = CurrentList();
-    if (!list) return;
-    std::wstring wide = ToWideString(text);
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = wide.data();
-    SendMessageW(list, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+void TogglePreviewOnly() {
+    if (MainWindow* const window = Current()) window->ToggleCheck(IDM_PREVIEW);
 }
 
 void RemoveAllRows() {
     if (const HWND list = CurrentList()) SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
 }
-
-int AppendRow() {
-    const HWND list = CurrentList();
-    if (!list) return -1;
-    char empty[] = "";
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = RowCount();
-    item.pszText = empty;
-    return static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-}
-
-void SetListTop(int top) {
-    const HWND list = CurrentList();
-    if (!list) return;
-    RECT bounds{};
-    GetWindowRect(list, &bounds);
-    MapWindowPoints(HWND_DESKTOP, GetParent(list), reinterpret_cast<POINT*>(&bounds), 2);
-    SetWindowPos(list, nullptr, bounds.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void SetCaption(const Text& caption) {
-    if (mainWindow) SetWindowTextA(mainWindow, caption.c_str());
-}
-
-void RestoreCaption() { SetCaption(kCaption); }
-
-void SetProgress(int position) {
-    if (const HWND bar = ProgressBarHandle())
-        SendMessageA(bar, PBM_SETPOS, std::clamp(position, 0, kProgressMaximum), 0);
-}
-
-namespace {
-
-// The check items keep their state in the menu itself: off at every start.
-bool IsItemChecked(UINT id) {
-    const HMENU menu = SettingsMenuHandle();
-    return menu && (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED);
-}
-
-void ToggleItemCheck(UINT id) {
-    if (const HMENU menu = SettingsMenuHandle())
-        CheckMenuItem(menu, id, MF_BYCOMMAND | (IsItemChecked(id) ? MF_UNCHECKED : MF_CHECKED));
-}
-
-}  // namespace
-
-bool WithFileName() { return IsItemChecked(IDM_WITH_FILE_NAME); }
-void ToggleWithFileName() { ToggleItemCheck(IDM_WITH_FILE_NAME); }
-bool PreviewOnly() { return IsItemChecked(IDM_PREVIEW); }
-void TogglePreviewOnly() { ToggleItemCheck(IDM_PREVIEW); }
 
 namespace {
 
@@ -483,22 +458,4 @@ RowDrawingHold::~RowDrawingHold() {
 void SetWindowAlpha(HWND window, int opacity) {
     SetWindowLongPtrA(window, GWL_EXSTYLE, WS_EX_LAYERED);
     SetLayeredWindowAttributes(window, 0, static_cast<BYTE>(std::clamp(opacity, 0, 255)), LWA_ALPHA);
-}
-
-void BeginBatch() {
-    if (MainWindow* const window = Current()) window->BeginBatch();
-}
-
-void EndBatch() {
-    if (MainWindow* const window = Current()) window->EndBatch();
-}
-
-bool IsBatchRunning() {
-    const MainWindow* const window = Current();
-    return window && window->BatchRunning();
-}
-
-bool BatchStopRequested() {
-    const MainWindow* const window = Current();
-    return window && window->StopRequested();
 }
