@@ -68,32 +68,6 @@ std::string ReadAt(HANDLE file, uint64_t offset, size_t length) {
     return bytes;
 }
 
-// Where the first line starts: after the byte-order mark.
-uint64_t FirstLineStart(HANDLE file) {
-    return ReadAt(file, 0, kByteOrderMarkSize) == kByteOrderMark ? kByteOrderMarkSize : 0;
-}
-
-// Visits each line ended by CR LF from `offset` on, without its end, with
-// the offset just past it. Stops at a line without that end (cut by a
-// crash, or a bare line feed) or when `visit` says so.
-void ForEachLine(HANDLE file, uint64_t offset, FunctionRef<bool(std::string_view, uint64_t)> visit) {
-    std::string pending;
-    uint64_t pendingStart = offset;
-    for (uint64_t at = offset;;) {
-        const std::string block = ReadAt(file, at, kBlock);
-        if (block.empty()) return;
-        at += block.size();
-        pending += block;
-        size_t start = 0;
-        for (size_t feed; (feed = pending.find('\n', start)) != std::string::npos; start = feed + 1) {
-            if (feed == start || pending[feed - 1] != '\r') return;
-            if (!visit(std::string_view(pending).substr(start, feed - 1 - start), pendingStart + feed + 1)) return;
-        }
-        pending.erase(0, start);
-        pendingStart += start;
-    }
-}
-
 // Visits each line of [begin, end), which ends with CR LF, last first, until `visit` says stop.
 void ForEachLineLastFirst(HANDLE file, uint64_t begin, uint64_t end, FunctionRef<bool(std::string_view)> visit) {
     std::string pending;  // from `at` to the end of the lines not yet visited
@@ -405,6 +379,25 @@ void MarkUndone(const std::wstring& path, const std::wstring& undoJournal) {
     FlushFileBuffers(file.get());
 }
 
+void ForEachJournalLine(HANDLE file, FunctionRef<bool(std::string_view, uint64_t)> visit) {
+    const uint64_t first = ReadAt(file, 0, kByteOrderMarkSize) == kByteOrderMark ? kByteOrderMarkSize : 0;
+    std::string pending;
+    uint64_t pendingStart = first;
+    for (uint64_t at = first;;) {
+        const std::string block = ReadAt(file, at, kBlock);
+        if (block.empty()) return;
+        at += block.size();
+        pending += block;
+        size_t start = 0;
+        for (size_t feed; (feed = pending.find('\n', start)) != std::string::npos; start = feed + 1) {
+            if (feed == start || pending[feed - 1] != '\r') return;
+            if (!visit(std::string_view(pending).substr(start, feed - 1 - start), pendingStart + feed + 1)) return;
+        }
+        pending.erase(0, start);
+        pendingStart += start;
+    }
+}
+
 JournalChanges::JournalChanges(const std::wstring& path) : file_(OpenToRead(path)) {
     if (file_) Scan();
 }
@@ -412,7 +405,7 @@ JournalChanges::JournalChanges(const std::wstring& path) : file_(OpenToRead(path
 // Finds where the proven lines end and counts the changes they announce.
 void JournalChanges::Scan() {
     bool first = true, afterChange = false;
-    ForEachLine(file_.get(), FirstLineStart(file_.get()), [&](std::string_view line, uint64_t next) {
+    ForEachJournalLine(file_.get(), [&](std::string_view line, uint64_t next) {
         const auto kind = ProvenKind(line);
         if (!kind) return false;
         if (first) {
@@ -451,19 +444,6 @@ void JournalChanges::LastFirst(FunctionRef<bool(const JournalLine&)> visit) cons
         if (std::exchange(refused, false)) return true;
         return visit(*line);
     });
-}
-
-std::optional<std::vector<JournalLine>> ReadJournal(const std::wstring& path) {
-    const FileHandle file = OpenToRead(path);
-    if (!file) return std::nullopt;
-    std::vector<JournalLine> lines;
-    ForEachLine(file.get(), FirstLineStart(file.get()), [&](std::string_view text, uint64_t) {
-        auto line = ProvenLine(text);
-        if (!line) return false;
-        lines.push_back(std::move(*line));
-        return true;
-    });
-    return lines;
 }
 
 namespace {

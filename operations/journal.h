@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "operations/journal_format.h"
@@ -116,8 +117,11 @@ private:
 std::string IdentityWord(const FileIdentity& identity);
 FileIdentity MovedIdentity(const JournalLine& move);
 
-// All proven lines of the journal at `path`, up to the first that is not; nothing when it can't be read.
-std::optional<std::vector<JournalLine>> ReadJournal(const std::wstring& path);
+// Visits each line of the journal open as `file` that ends with CR LF, from
+// the first on, without its end, with the offset just past it. Stops at a
+// line without that end (cut by a crash, or a bare line feed) or when
+// `visit` says so.
+void ForEachJournalLine(HANDLE file, FunctionRef<bool(std::string_view line, uint64_t next)> visit);
 
 // Opens the journal at `path` in the user's text editor (the shell's "open").
 void OpenJournal(const std::wstring& path);
