@@ -82,12 +82,8 @@ TEST_P(CutLineTest, OnlyWholeLinesAreUndone) {
                                                    .Word("2026-12-13 00:00:00")
                                                    .Word("rows 1")
                                                    .Sealed();
-    const std::string whole = LineBuilder()
-                                  .Word("move")
-                                  .Text(Wide(root_ / "d\\was.txt"))
-                                  .Text(Wide(root_ / "d\\moved.txt"))
-                                  .Word(IdentityWord(IdentityOfFile(root_ / "d\\moved.txt")))
-                                  .Sealed();
+    const std::string whole = SealedLine(JournalEntry::Move(Wide(root_ / "d\\was.txt"), Wide(root_ / "d\\moved.txt"),
+                                                            IdentityOfFile(root_ / "d\\moved.txt")));
     const std::string last = c.line(root_);
     CreateDirectoryW(Folder().c_str(), nullptr);
     const std::wstring journal = Folder() + L"\\000999 cut rename.txt";
@@ -110,12 +106,8 @@ const CutLineCase kCutLineCases[] = {
     {"Move",
      [](const TempDir& root) {
          root.MakeFile("d\\x", "the user's later file");
-         return LineBuilder()
-             .Word("move")
-             .Text(Wide(root / "d\\original"))
-             .Text(Wide(root / "d\\x"))
-             .Word(IdentityWord(IdentityOfFile(root / "d\\x")))
-             .Sealed();
+         return SealedLine(
+             JournalEntry::Move(Wide(root / "d\\original"), Wide(root / "d\\x"), IdentityOfFile(root / "d\\x")));
      },
      [](const TempDir& root) { return FileExists(root / "d\\x") && !FileExists(root / "d\\original"); }},
     {"CreateFolder",
