@@ -15,15 +15,7 @@ namespace {
 TEST(JournalChanges, EveryBlockBoundaryGivesEveryChangeLastFirst) {
     const TempDir folder;
     const std::wstring path = ToWideString(folder / "journal.txt");
-    const std::string first = "\xEF\xBB\xBF" + LineBuilder()
-                                                   .Word("Sorvane 0")
-                                                   .Word("journal 2")
-                                                   .Word("run 1")
-                                                   .Word("rename")
-                                                   .Text(L"x")
-                                                   .Word("2026-12-13 00:00:00")
-                                                   .Word("rows 1")
-                                                   .Sealed();
+    const std::string first = JournalHead(1);
     // Over two blocks of lines of one length; the last line's length moves the
     // boundaries through every position of a line.
     constexpr int kLines = 3000;

@@ -55,6 +55,18 @@ std::vector<Refusal> RefusalsIn(const std::wstring& journal) {
     return refusals;
 }
 
+std::string JournalHead(int run) {
+    return "\xEF\xBB\xBF" + LineBuilder()
+                                .Word("Sorvane 0")
+                                .Word("journal 2")
+                                .Word("run " + std::to_string(run))
+                                .Word("rename")
+                                .Text(L"x")
+                                .Word("2026-12-13 00:00:00")
+                                .Word("rows 1")
+                                .Sealed();
+}
+
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
     const FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     DWORD written = 0;

@@ -33,5 +33,8 @@ struct Refusal {
 };
 std::vector<Refusal> RefusalsIn(const std::wstring& journal);
 
+// The byte-order mark and first line of a renaming's journal numbered `run`.
+std::string JournalHead(int run);
+
 // Writes `bytes` as the whole file at `path`.
 void WriteBytes(const std::wstring& path, const std::string& bytes);
