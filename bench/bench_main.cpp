@@ -23,6 +23,7 @@
 #include "operations/journal.h"
 #include "stores/config_store.h"
 #include "tests/support/chooser_answer.h"
+#include "tests/support/journal_tools.h"
 #include "tests/support/list_cells.h"
 #include "toolkit/enumerate.h"
 #include "toolkit/handle.h"
@@ -218,14 +219,10 @@ std::vector<std::wstring> PathsOf(const std::vector<Renaming>& renames, std::wst
 // True when the newest journal records `moves` moves; otherwise says so on stderr.
 bool JournalHasMoves(int moves) {
     const std::vector<JournalSummary> journals = JournalsNewestFirst(JournalFolder(ConfigDirectory));
-    const auto lines = journals.empty() ? std::nullopt : ReadJournal(journals.front().path);
-    const std::wstring move = FromUtf8(journal_words::kMove);
-    const auto recorded = lines
-                              ? std::count_if(lines->begin(), lines->end(),
-                                              [&](const JournalLine& line) { return !line.empty() && line[0] == move; })
-                              : 0;
+    const int recorded =
+        journals.empty() ? 0 : static_cast<int>(LinesOf(journals.front().path, journal_words::kMove).size());
     if (recorded == moves) return true;
-    std::fprintf(stderr, "rename: the newest journal records %d moves, not %d\n", static_cast<int>(recorded), moves);
+    std::fprintf(stderr, "rename: the newest journal records %d moves, not %d\n", recorded, moves);
     return false;
 }
 

@@ -3,12 +3,18 @@
 
 #include "toolkit/directory_walk.h"
 
+namespace {
+
+using Kind = JournalEntry::Kind;
+
+}  // namespace
+
 Outcome BatchDoor::Count(Outcome outcome, int& counter) {
     if (outcome == Outcome::Done) {
         ++counter;
         return outcome;
     }
-    journal_.NotDone(outcome);
+    journal_.Write(JournalEntry::NotDone(OutcomeWords(outcome)));
     ++totals_.passedOver[OutcomeWords(outcome)];
     ++rowPassedOver_;
     return outcome;
@@ -46,47 +52,46 @@ Outcome BatchDoor::Move(const std::wstring& from, const std::wstring& to, const 
     Outcome outcome = Outcome::OwnFolder;
     if (!InOwnFolder(from) && !InOwnFolder(to))
         outcome = disk_.Move(from, to, expected, [&](const FileIdentity& identity) {
-            journal_.Move(from, to, identity);
+            journal_.Write(JournalEntry::Move(from, to, identity));
             announced = true;
             beforeMove(identity);
         });
     // A move refused before the act gets its line now, followed by the reason.
-    if (!announced) journal_.Move(from, to, {});
+    if (!announced) journal_.Write(JournalEntry::Move(from, to));
     outcome = Count(outcome, totals_.moved);
     if (outcome == Outcome::Done) ++rowChanged_;
     return outcome;
 }
 
 Outcome BatchDoor::CreateFolder(const std::wstring& path, DWORD attributes) {
-    if (attributes)
-        journal_.ChangeWithAttributes(journal_words::kCreateFolder, path, attributes);
-    else
-        journal_.Change(journal_words::kCreateFolder, path);
+    // A folder made plain says nothing of its attributes.
+    journal_.Write(
+        JournalEntry::Change(Kind::CreateFolder, path, attributes ? std::optional(attributes) : std::nullopt));
     return Count(InOwnFolder(path) ? Outcome::OwnFolder : disk_.CreateFolder(path, attributes), totals_.foldersCreated);
 }
 
 Outcome BatchDoor::CreateEmptyFile(const std::wstring& path, DWORD attributes) {
-    journal_.ChangeWithAttributes(journal_words::kCreateFile, path, attributes);
+    journal_.Write(JournalEntry::Change(Kind::CreateFile, path, attributes));
     return Count(InOwnFolder(path) ? Outcome::OwnFolder : disk_.CreateEmptyFile(path, attributes),
                  totals_.filesCreated);
 }
 
 // The attributes go into the line before the change, so an undo can give them back.
 Outcome BatchDoor::DeleteEmptyFile(const std::wstring& path, DWORD& attributes) {
-    journal_.ChangeWithAttributes(journal_words::kDeleteFile, path, disk_.Attributes(path));
+    journal_.Write(JournalEntry::Change(Kind::DeleteFile, path, disk_.Attributes(path)));
     return Count(InOwnFolder(path) ? Outcome::OwnFolder : disk_.DeleteEmptyFile(path, attributes),
                  totals_.filesDeleted);
 }
 
 Outcome BatchDoor::RemoveFolder(const std::wstring& path, DWORD& attributes) {
-    journal_.ChangeWithAttributes(journal_words::kRemoveFolder, path, disk_.Attributes(path));
+    journal_.Write(JournalEntry::Change(Kind::RemoveFolder, path, disk_.Attributes(path)));
     return Count(InOwnFolder(path) ? Outcome::OwnFolder : disk_.RemoveFolder(path, attributes), totals_.foldersRemoved);
 }
 
 void BatchDoor::PassOver(const std::wstring& path, Outcome why) { PassOver(path, OutcomeWords(why)); }
 
 void BatchDoor::PassOver(const std::wstring& path, const char* words) {
-    journal_.PassedOver(path, words);
+    journal_.Write(JournalEntry::PassedOver(path, words));
     ++totals_.passedOver[words];
     ++rowPassedOver_;
 }

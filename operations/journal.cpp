@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cwchar>
 #include <string_view>
 #include <utility>
 
@@ -29,12 +28,6 @@ constexpr size_t kEndLength = 4096;
 #ifndef SORVANE_VERSION
 #define SORVANE_VERSION "0.0.0"
 #endif
-
-std::string Hex(DWORD value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%lX", static_cast<unsigned long>(value));
-    return buffer;
-}
 
 // "2026-12-13 05:30:12" for the lines; "20261213-053012" for the file name.
 std::string LocalTime(bool forFileName) {
@@ -68,32 +61,6 @@ std::string ReadAt(HANDLE file, uint64_t offset, size_t length) {
     return bytes;
 }
 
-// Where the first line starts: after the byte-order mark.
-uint64_t FirstLineStart(HANDLE file) {
-    return ReadAt(file, 0, kByteOrderMarkSize) == kByteOrderMark ? kByteOrderMarkSize : 0;
-}
-
-// Visits each line ended by CR LF from `offset` on, without its end, with
-// the offset just past it. Stops at a line without that end (cut by a
-// crash, or a bare line feed) or when `visit` says so.
-void ForEachLine(HANDLE file, uint64_t offset, FunctionRef<bool(std::string_view, uint64_t)> visit) {
-    std::string pending;
-    uint64_t pendingStart = offset;
-    for (uint64_t at = offset;;) {
-        const std::string block = ReadAt(file, at, kBlock);
-        if (block.empty()) return;
-        at += block.size();
-        pending += block;
-        size_t start = 0;
-        for (size_t feed; (feed = pending.find('\n', start)) != std::string::npos; start = feed + 1) {
-            if (feed == start || pending[feed - 1] != '\r') return;
-            if (!visit(std::string_view(pending).substr(start, feed - 1 - start), pendingStart + feed + 1)) return;
-        }
-        pending.erase(0, start);
-        pendingStart += start;
-    }
-}
-
 // Visits each line of [begin, end), which ends with CR LF, last first, until `visit` says stop.
 void ForEachLineLastFirst(HANDLE file, uint64_t begin, uint64_t end, FunctionRef<bool(std::string_view)> visit) {
     std::string pending;  // from `at` to the end of the lines not yet visited
@@ -122,11 +89,6 @@ void ForEachLineLastFirst(HANDLE file, uint64_t begin, uint64_t end, FunctionRef
             lineEnd = start;
         }
     }
-}
-
-bool IsChange(std::string_view kind) {
-    return kind == journal_words::kMove || kind == journal_words::kCreateFolder || kind == journal_words::kDeleteFile ||
-           kind == journal_words::kRemoveFolder;
 }
 
 bool HasField(const JournalLine& line, std::wstring_view field) {
@@ -286,32 +248,8 @@ void Journal::WriteLine(const std::string& sealed) {
         file_.reset();
 }
 
-void Journal::Change(const char* kind, const std::wstring& path) {
-    if (!file_) return;
-    WriteLine(LineBuilder().Word(kind).Text(path).Sealed());
-}
-
-void Journal::ChangeWithAttributes(const char* kind, const std::wstring& path, DWORD attributes) {
-    if (!file_) return;
-    WriteLine(LineBuilder().Word(kind).Text(path).Word(Hex(attributes)).Sealed());
-}
-
-void Journal::Move(const std::wstring& from, const std::wstring& to, const FileIdentity& identity) {
-    if (!file_) return;
-    LineBuilder line;
-    line.Word(journal_words::kMove).Text(from).Text(to);
-    if (identity.Known()) line.Word(IdentityWord(identity));
-    WriteLine(line.Sealed());
-}
-
-void Journal::NotDone(Outcome why) {
-    if (!file_) return;
-    WriteLine(LineBuilder().Word(journal_words::kNotDone).Word(OutcomeWords(why)).Sealed());
-}
-
-void Journal::PassedOver(const std::wstring& path, const char* why) {
-    if (!file_) return;
-    WriteLine(LineBuilder().Word(journal_words::kPassedOver).Text(path).Word(why).Sealed());
+void Journal::Write(const JournalEntry& entry) {
+    if (file_) WriteLine(SealedLine(entry));
 }
 
 void Journal::Finish(const JournalTotals& totals, bool stopped) {
@@ -338,22 +276,6 @@ void Journal::Finish(const JournalTotals& totals, bool stopped) {
             .Sealed());
     if (file_) FlushFileBuffers(file_.get());
     file_.reset();
-}
-
-std::string IdentityWord(const FileIdentity& identity) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "id %08lX-%016llX", static_cast<unsigned long>(identity.volume),
-                  static_cast<unsigned long long>(identity.index));
-    return buffer;
-}
-
-FileIdentity MovedIdentity(const JournalLine& move) {
-    FileIdentity identity;
-    if (move.size() < 4 || !move[3].starts_with(L"id ")) return identity;
-    wchar_t* rest = nullptr;
-    identity.volume = static_cast<DWORD>(std::wcstoul(move[3].c_str() + 3, &rest, 16));
-    if (rest && *rest == L'-') identity.index = std::wcstoull(rest + 1, nullptr, 16);
-    return identity;
 }
 
 JournalSummary SummaryOf(const std::wstring& path) {
@@ -405,6 +327,25 @@ void MarkUndone(const std::wstring& path, const std::wstring& undoJournal) {
     FlushFileBuffers(file.get());
 }
 
+void ForEachJournalLine(HANDLE file, FunctionRef<bool(std::string_view, uint64_t)> visit) {
+    const uint64_t first = ReadAt(file, 0, kByteOrderMarkSize) == kByteOrderMark ? kByteOrderMarkSize : 0;
+    std::string pending;
+    uint64_t pendingStart = first;
+    for (uint64_t at = first;;) {
+        const std::string block = ReadAt(file, at, kBlock);
+        if (block.empty()) return;
+        at += block.size();
+        pending += block;
+        size_t start = 0;
+        for (size_t feed; (feed = pending.find('\n', start)) != std::string::npos; start = feed + 1) {
+            if (feed == start || pending[feed - 1] != '\r') return;
+            if (!visit(std::string_view(pending).substr(start, feed - 1 - start), pendingStart + feed + 1)) return;
+        }
+        pending.erase(0, start);
+        pendingStart += start;
+    }
+}
+
 JournalChanges::JournalChanges(const std::wstring& path) : file_(OpenToRead(path)) {
     if (file_) Scan();
 }
@@ -412,58 +353,47 @@ JournalChanges::JournalChanges(const std::wstring& path) : file_(OpenToRead(path
 // Finds where the proven lines end and counts the changes they announce.
 void JournalChanges::Scan() {
     bool first = true, afterChange = false;
-    ForEachLine(file_.get(), FirstLineStart(file_.get()), [&](std::string_view line, uint64_t next) {
-        const auto kind = ProvenKind(line);
-        if (!kind) return false;
+    ForEachJournalLine(file_.get(), [&](std::string_view text, uint64_t next) {
+        const auto line = ProvenLine(text);
+        if (!line) return false;
         if (first) {
             first = false;
             begin_ = end_ = next;
             return true;
         }
         end_ = next;
-        if (IsChange(*kind)) {
+        const auto entry = EntryOf(*line);
+        if (entry && entry->IsChange()) {
             ++count_;
             afterChange = true;
             return true;
         }
-        if (*kind == journal_words::kNotDone && afterChange) --count_;
+        if (entry && entry->kind == JournalEntry::Kind::NotDone && afterChange) --count_;
         afterChange = false;
         return true;
     });
 }
 
-void JournalChanges::LastFirst(FunctionRef<bool(const JournalLine&)> visit) const {
+void JournalChanges::LastFirst(FunctionRef<bool(const JournalEntry&)> visit) const {
     if (!file_ || end_ <= begin_) return;
     bool refused = false;
     ForEachLineLastFirst(file_.get(), begin_, end_, [&](std::string_view text) {
         const auto line = ProvenLine(text);
-        if (!line || line->empty()) return false;
-        const std::string kind = ToUtf8(line->front());
-        if (kind == journal_words::kNotDone) {
+        if (!line) return false;
+        // A proven line that holds no entry (the totals, a mark, or one ill-formed) is passed by.
+        const auto entry = EntryOf(*line);
+        if (entry && entry->kind == JournalEntry::Kind::NotDone) {
             refused = true;
             return true;
         }
-        if (!IsChange(kind)) {
+        if (!entry || !entry->IsChange()) {
             refused = false;
             return true;
         }
         // A change the system refused right after it was announced was never made.
         if (std::exchange(refused, false)) return true;
-        return visit(*line);
+        return visit(*entry);
     });
-}
-
-std::optional<std::vector<JournalLine>> ReadJournal(const std::wstring& path) {
-    const FileHandle file = OpenToRead(path);
-    if (!file) return std::nullopt;
-    std::vector<JournalLine> lines;
-    ForEachLine(file.get(), FirstLineStart(file.get()), [&](std::string_view text, uint64_t) {
-        auto line = ProvenLine(text);
-        if (!line) return false;
-        lines.push_back(std::move(*line));
-        return true;
-    });
-    return lines;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "operations/journal_format.h"
@@ -16,22 +17,6 @@
 #include "toolkit/function_ref.h"
 #include "toolkit/handle.h"
 #include "toolkit/text.h"
-
-// The kinds of journal lines; their words are what the file says.
-namespace journal_words {
-inline constexpr char kMove[] = "move";
-inline constexpr char kCreateFolder[] = "create folder";
-inline constexpr char kCreateFile[] = "create empty file";
-inline constexpr char kDeleteFile[] = "delete empty file";
-inline constexpr char kRemoveFolder[] = "remove folder";
-inline constexpr char kNotDone[] = "not done";  // follows a change that the system refused
-inline constexpr char kPassedOver[] = "passed over";
-inline constexpr char kTotal[] = "total";
-inline constexpr char kUndone[] = "undone";  // a line of its own, appended once the run has been undone
-inline constexpr char kPreview[] = "preview";
-inline constexpr char kUndoCommand[] = "undo";
-inline constexpr char kFormat[] = "journal 2";  // the second field of the first line
-}  // namespace journal_words
 
 // What a run did, for the last line.
 struct JournalTotals {
@@ -51,12 +36,7 @@ public:
     bool IsOpen() const { return static_cast<bool>(file_); }
     const std::wstring& Path() const { return path_; }
 
-    void Change(const char* kind, const std::wstring& path);
-    void ChangeWithAttributes(const char* kind, const std::wstring& path, DWORD attributes);
-    // A move, with what identifies the file moved when that is known.
-    void Move(const std::wstring& from, const std::wstring& to, const FileIdentity& identity);
-    void NotDone(Outcome why);
-    void PassedOver(const std::wstring& path, const char* why);
+    void Write(const JournalEntry& entry);
     // The last line; flushed to disk.
     void Finish(const JournalTotals& totals, bool stopped);
 
@@ -102,7 +82,7 @@ public:
     bool IsOpen() const { return static_cast<bool>(file_); }
     int Count() const { return count_; }
     // Visits each change, last first, until `visit` returns false.
-    void LastFirst(FunctionRef<bool(const JournalLine&)> visit) const;
+    void LastFirst(FunctionRef<bool(const JournalEntry&)> visit) const;
 
 private:
     void Scan();
@@ -111,13 +91,11 @@ private:
     int count_ = 0;
 };
 
-// The field of a move line that identifies the file moved ("id <volume>-<index>"),
-// and what a move line says of it: unknown when it says nothing.
-std::string IdentityWord(const FileIdentity& identity);
-FileIdentity MovedIdentity(const JournalLine& move);
-
-// All proven lines of the journal at `path`, up to the first that is not; nothing when it can't be read.
-std::optional<std::vector<JournalLine>> ReadJournal(const std::wstring& path);
+// Visits each line of the journal open as `file` that ends with CR LF, from
+// the first on, without its end, with the offset just past it. Stops at a
+// line without that end (cut by a crash, or a bare line feed) or when
+// `visit` says so.
+void ForEachJournalLine(HANDLE file, FunctionRef<bool(std::string_view line, uint64_t next)> visit);
 
 // Opens the journal at `path` in the user's text editor (the shell's "open").
 void OpenJournal(const std::wstring& path);

@@ -1,7 +1,10 @@
 // How a journal line is written and read back.
 #include "operations/journal_format.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -46,14 +49,14 @@ void AppendUtf8(std::string& out, uint32_t c) {
 }
 
 // The value of hex digits whose letters start at `letterA` ('A' or 'a'); nothing for any other character.
-std::optional<uint32_t> HexValue(std::string_view digits, char letterA = 'A') {
-    uint32_t value = 0;
+std::optional<uint64_t> HexValue(std::string_view digits, char letterA = 'A') {
+    uint64_t value = 0;
     for (const char d : digits) {
         value <<= 4;
         if (d >= '0' && d <= '9')
-            value |= static_cast<uint32_t>(d - '0');
+            value |= static_cast<uint64_t>(d - '0');
         else if (d >= letterA && d <= letterA + 5)
-            value |= static_cast<uint32_t>(d - letterA + 10);
+            value |= static_cast<uint64_t>(d - letterA + 10);
         else
             return std::nullopt;
     }
@@ -195,4 +198,187 @@ std::optional<std::string_view> ProvenKind(std::string_view line) {
     const auto body = ProvenPart(line);
     if (!body) return std::nullopt;
     return body->substr(0, body->find('\t'));
+}
+
+namespace {
+
+using Kind = JournalEntry::Kind;
+
+constexpr struct {
+    Kind kind;
+    std::string_view word;
+} kKindWords[] = {
+    {Kind::Move, journal_words::kMove},
+    {Kind::CreateFolder, journal_words::kCreateFolder},
+    {Kind::CreateFile, journal_words::kCreateFile},
+    {Kind::DeleteFile, journal_words::kDeleteFile},
+    {Kind::RemoveFolder, journal_words::kRemoveFolder},
+    {Kind::PassedOver, journal_words::kPassedOver},
+    {Kind::NotDone, journal_words::kNotDone},
+};
+
+std::string_view WordOf(Kind kind) {
+    for (const auto& known : kKindWords)
+        if (known.kind == kind) return known.word;
+    return {};
+}
+
+// The words are plain ASCII: compared unit by unit, with no conversion per line.
+std::optional<Kind> KindOf(std::wstring_view field) {
+    for (const auto& known : kKindWords)
+        if (std::equal(field.begin(), field.end(), known.word.begin(), known.word.end())) return known.kind;
+    return std::nullopt;
+}
+
+// The digits of a field that are all hex digits as written; nothing otherwise.
+std::optional<uint64_t> HexField(std::wstring_view field, size_t fewest, size_t most) {
+    if (field.size() < fewest || field.size() > most) return std::nullopt;
+    std::string digits;
+    for (const wchar_t c : field) {
+        if (c >= 0x80) return std::nullopt;
+        digits.push_back(static_cast<char>(c));
+    }
+    return HexValue(digits);
+}
+
+constexpr std::wstring_view kAttributesPrefix = L"0x", kIdentityPrefix = L"id ";
+constexpr size_t kVolumeDigits = 8, kIndexDigits = 16;
+
+std::string AttributesField(DWORD attributes) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%lX", static_cast<unsigned long>(attributes));
+    return buffer;
+}
+
+std::optional<DWORD> AttributesFrom(std::wstring_view field) {
+    if (!field.starts_with(kAttributesPrefix)) return std::nullopt;
+    const auto value = HexField(field.substr(kAttributesPrefix.size()), 1, 8);
+    if (!value) return std::nullopt;
+    return static_cast<DWORD>(*value);
+}
+
+std::string IdentityField(const FileIdentity& identity) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "id %08lX-%016llX", static_cast<unsigned long>(identity.volume),
+                  static_cast<unsigned long long>(identity.index));
+    return buffer;
+}
+
+std::optional<FileIdentity> IdentityFrom(std::wstring_view field) {
+    if (!field.starts_with(kIdentityPrefix)) return std::nullopt;
+    field.remove_prefix(kIdentityPrefix.size());
+    if (field.size() != kVolumeDigits + 1 + kIndexDigits || field[kVolumeDigits] != L'-') return std::nullopt;
+    const auto volume = HexField(field.substr(0, kVolumeDigits), kVolumeDigits, kVolumeDigits);
+    const auto index = HexField(field.substr(kVolumeDigits + 1), kIndexDigits, kIndexDigits);
+    if (!volume || !index) return std::nullopt;
+    return FileIdentity{static_cast<DWORD>(*volume), *index};
+}
+
+// A reason is written as plain words, which encode as they are.
+std::string ReasonFrom(const std::wstring& field) { return EncodeField(field); }
+
+}  // namespace
+
+JournalEntry JournalEntry::Move(std::wstring from, std::wstring to, FileIdentity identity) {
+    JournalEntry entry;
+    entry.kind = Kind::Move;
+    entry.path = std::move(from);
+    entry.target = std::move(to);
+    entry.identity = identity;
+    return entry;
+}
+
+JournalEntry JournalEntry::Change(Kind kind, std::wstring path, std::optional<DWORD> attributes) {
+    JournalEntry entry;
+    entry.kind = kind;
+    entry.path = std::move(path);
+    entry.attributes = attributes;
+    return entry;
+}
+
+JournalEntry JournalEntry::PassedOver(std::wstring path, std::string reason) {
+    JournalEntry entry;
+    entry.kind = Kind::PassedOver;
+    entry.path = std::move(path);
+    entry.reason = std::move(reason);
+    return entry;
+}
+
+JournalEntry JournalEntry::NotDone(std::string reason) {
+    JournalEntry entry;
+    entry.kind = Kind::NotDone;
+    entry.reason = std::move(reason);
+    return entry;
+}
+
+bool JournalEntry::IsChange() const {
+    return kind == Kind::Move || kind == Kind::CreateFolder || kind == Kind::DeleteFile || kind == Kind::RemoveFolder;
+}
+
+std::string SealedLine(const JournalEntry& entry) {
+    LineBuilder line;
+    line.Word(WordOf(entry.kind));
+    switch (entry.kind) {
+        case Kind::NotDone:
+            line.Word(entry.reason);
+            break;
+        case Kind::PassedOver:
+            line.Text(entry.path).Word(entry.reason);
+            break;
+        case Kind::Move:
+            line.Text(entry.path).Text(entry.target);
+            if (entry.identity.Known()) line.Word(IdentityField(entry.identity));
+            break;
+        case Kind::CreateFolder:
+        case Kind::CreateFile:
+        case Kind::DeleteFile:
+        case Kind::RemoveFolder:
+            line.Text(entry.path);
+            if (entry.attributes) line.Word(AttributesField(*entry.attributes));
+            break;
+    }
+    return line.Sealed();
+}
+
+std::optional<JournalEntry> EntryOf(const JournalLine& line) {
+    const auto kind = line.empty() ? std::nullopt : KindOf(line[0]);
+    if (!kind) return std::nullopt;
+    JournalEntry entry;
+    entry.kind = *kind;
+    const size_t fields = line.size();
+    switch (*kind) {
+        case Kind::NotDone:
+            if (fields != 2) return std::nullopt;
+            entry.reason = ReasonFrom(line[1]);
+            return entry;
+        case Kind::PassedOver:
+            if (fields != 3) return std::nullopt;
+            entry.path = line[1];
+            entry.reason = ReasonFrom(line[2]);
+            return entry;
+        case Kind::Move:
+            if (fields != 3 && fields != 4) return std::nullopt;
+            entry.path = line[1];
+            entry.target = line[2];
+            if (entry.path.empty() || entry.target.empty()) return std::nullopt;
+            if (fields == 4) {
+                const auto identity = IdentityFrom(line[3]);
+                if (!identity) return std::nullopt;
+                entry.identity = *identity;
+            }
+            return entry;
+        case Kind::CreateFolder:
+        case Kind::CreateFile:
+        case Kind::DeleteFile:
+        case Kind::RemoveFolder:
+            if (fields != 2 && fields != 3) return std::nullopt;
+            entry.path = line[1];
+            if (entry.path.empty()) return std::nullopt;
+            if (fields == 3) {
+                entry.attributes = AttributesFrom(line[2]);
+                if (!entry.attributes) return std::nullopt;
+            }
+            return entry;
+    }
+    return std::nullopt;
 }

@@ -1,11 +1,9 @@
 // Taking back the last batch run, and showing what the runs did.
 #include "operations/undo.h"
 
-#include <algorithm>
-#include <cwchar>
 #include <optional>
 #include <set>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "operations/batch_run.h"
@@ -23,14 +21,7 @@ constexpr char kEarlierFormat[] = "written by an earlier version, whose lines ca
 constexpr DWORD kRestorableAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// The kinds are plain ASCII words: compared unit by unit, with no conversion per change.
-bool Is(const JournalLine& line, std::string_view kind) {
-    return !line.empty() && std::equal(line[0].begin(), line[0].end(), kind.begin(), kind.end());
-}
-
-DWORD AttributesOf(const JournalLine& line) {
-    return line.size() > 2 ? static_cast<DWORD>(std::wcstoul(line[2].c_str(), nullptr, 16)) & kRestorableAttributes : 0;
-}
+DWORD RestorableAttributes(const JournalEntry& change) { return change.attributes.value_or(0) & kRestorableAttributes; }
 
 struct IgnoringCase {
     bool operator()(const std::wstring& a, const std::wstring& b) const { return CompareIgnoringCase(a, b) < 0; }
@@ -45,31 +36,38 @@ struct IgnoringCase {
 class Reversal {
 public:
     explicit Reversal(BatchDoor& door) : door_(door) {}
-    void Reverse(const JournalLine& change);
+    void Reverse(const JournalEntry& change);
 
 private:
     BatchDoor& door_;
     std::set<std::wstring, IgnoringCase> madeAgain_;
 };
 
-void Reversal::Reverse(const JournalLine& change) {
-    const std::wstring& path = change[1];
+void Reversal::Reverse(const JournalEntry& change) {
     DWORD attributes = 0;
-    if (Is(change, journal_words::kMove)) {
-        if (change.size() < 3) return;
-        if (madeAgain_.erase(change[2])) {
-            door_.MoveFile(change[2], path);
+    switch (change.kind) {
+        case JournalEntry::Kind::Move:
+            if (madeAgain_.erase(change.target)) {
+                door_.MoveFile(change.target, change.path);
+                return;
+            }
+            if (!change.identity.Known()) return door_.PassOver(change.target, kNoIdentity);
+            door_.MoveFile(change.target, change.path, change.identity);
             return;
-        }
-        const FileIdentity identity = MovedIdentity(change);
-        if (!identity.Known()) return door_.PassOver(change[2], kNoIdentity);
-        door_.MoveFile(change[2], path, identity);
-    } else if (Is(change, journal_words::kCreateFolder)) {
-        door_.RemoveFolder(path, attributes);
-    } else if (Is(change, journal_words::kRemoveFolder)) {
-        door_.CreateFolder(path, AttributesOf(change));
-    } else if (door_.CreateEmptyFile(path, AttributesOf(change)) == Outcome::Done) {
-        madeAgain_.insert(path);
+        case JournalEntry::Kind::CreateFolder:
+            door_.RemoveFolder(change.path, attributes);
+            return;
+        case JournalEntry::Kind::RemoveFolder:
+            door_.CreateFolder(change.path, RestorableAttributes(change));
+            return;
+        case JournalEntry::Kind::DeleteFile:
+            if (door_.CreateEmptyFile(change.path, RestorableAttributes(change)) == Outcome::Done)
+                madeAgain_.insert(change.path);
+            return;
+        case JournalEntry::Kind::CreateFile:
+        case JournalEntry::Kind::PassedOver:
+        case JournalEntry::Kind::NotDone:
+            return;  // no change of a run
     }
 }
 
@@ -96,7 +94,7 @@ void UndoRun(BatchRun& run) {
     int done = 0;
     // Last change first: a folder is emptied before it is removed, made before it is filled.
     Reversal reversal(run.Door());
-    changes.LastFirst([&](const JournalLine& change) {
+    changes.LastFirst([&](const JournalEntry& change) {
         if (run.ShouldStop()) return false;
         reversal.Reverse(change);
         run.Step(++done, total);

@@ -1,4 +1,4 @@
-// The one directory walker: every listing of a folder goes through here.
+// Listing one folder, in one order, with the rules its names must meet.
 #include "toolkit/directory_walk.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #pragma once
-// The one directory walker: every listing of a folder goes through here.
+// Listing one folder, in one order, with the rules its names must meet: every
+// walk (enumerate.h, file_tree.h) lists each folder it meets through here.
 #include <windows.h>
 
 #include <cstdint>

@@ -14,7 +14,7 @@ struct WindowClassLook {
 };
 
 // A top-level window as CreateWindowExA makes it.
-struct WindowFrame {
+struct TopLevelWindow {
     HINSTANCE instance;
     const char* className;
     const char* caption;
@@ -57,11 +57,11 @@ public:
     // and `arguments` (which need only last the call); null on failure, when
     // no object is left behind.
     template <class... Arguments>
-    static HWND Create(const WindowFrame& frame, Arguments&&... arguments) {
+    static HWND Create(const TopLevelWindow& shape, Arguments&&... arguments) {
         const auto build = [&](HWND window) { return std::make_unique<Window>(window, arguments...); };
         Maker maker{[](const void* how, HWND window) { return (*static_cast<decltype(&build)>(how))(window); }, &build};
-        return CreateWindowExA(0, frame.className, frame.caption, frame.style, frame.left, frame.top, frame.width,
-                               frame.height, nullptr, nullptr, frame.instance, &maker);
+        return CreateWindowExA(0, shape.className, shape.caption, shape.style, shape.left, shape.top, shape.width,
+                               shape.height, nullptr, nullptr, shape.instance, &maker);
     }
 
 protected:

@@ -48,7 +48,7 @@ HWND CreateConfigWindow() {
     const WindowClassLook look{LoadProgramIcon(instance, IconSize::Big), LoadProgramIcon(instance, IconSize::Small)};
     if (!ConfigWindow::Register(instance, kClassName, look)) return nullptr;
     constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    return ConfigWindow::Create(WindowFrame{instance, kClassName, "配置窗口", style, 50, 50, 380, 250});
+    return ConfigWindow::Create(TopLevelWindow{instance, kClassName, "配置窗口", style, 50, 50, 380, 250});
 }
 
 LRESULT ConfigWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {

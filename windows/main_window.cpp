@@ -358,8 +358,8 @@ HWND CreateMainWindow(HINSTANCE instance, const MainWindowWiring& wiring) {
     const int left = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
     const HWND window = MainWindow::Create(
-        WindowFrame{instance, kClassName, kCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left, top,
-                    kWindowWidth, kWindowHeight},
+        TopLevelWindow{instance, kClassName, kCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left,
+                       top, kWindowWidth, kWindowHeight},
         wiring);
     if (!window) return nullptr;
     ShowWindow(window, SW_SHOW);

@@ -15,15 +15,7 @@ namespace {
 TEST(JournalChanges, EveryBlockBoundaryGivesEveryChangeLastFirst) {
     const TempDir folder;
     const std::wstring path = ToWideString(folder / "journal.txt");
-    const std::string first = "\xEF\xBB\xBF" + LineBuilder()
-                                                   .Word("Sorvane 0")
-                                                   .Word("journal 2")
-                                                   .Word("run 1")
-                                                   .Word("rename")
-                                                   .Text(L"x")
-                                                   .Word("2026-12-13 00:00:00")
-                                                   .Word("rows 1")
-                                                   .Sealed();
+    const std::string first = JournalHead(1);
     // Over two blocks of lines of one length; the last line's length moves the
     // boundaries through every position of a line.
     constexpr int kLines = 3000;
@@ -31,12 +23,12 @@ TEST(JournalChanges, EveryBlockBoundaryGivesEveryChangeLastFirst) {
     for (size_t pad = 0; pad < sample.size(); ++pad) {
         SCOPED_TRACE(pad);
         std::string journal = first;
-        std::vector<JournalLine> written;
+        std::vector<JournalEntry> written;
         for (int line = 0; line < kLines; ++line) {
             wchar_t number[8];
             swprintf(number, 8, L"%04d", line);
-            written.push_back({L"move", std::wstring(L"C:\\a\\") + number, std::wstring(L"C:\\b\\") + number});
-            journal += LineBuilder().Word("move").Text(written.back()[1]).Text(written.back()[2]).Sealed();
+            written.push_back(JournalEntry::Move(std::wstring(L"C:\\a\\") + number, std::wstring(L"C:\\b\\") + number));
+            journal += LineBuilder().Word("move").Text(written.back().path).Text(written.back().target).Sealed();
         }
         // A change the system refused, then the last line.
         journal += LineBuilder().Word("move").Text(L"C:\\refused").Text(L"C:\\x").Sealed();
@@ -47,9 +39,9 @@ TEST(JournalChanges, EveryBlockBoundaryGivesEveryChangeLastFirst) {
         const JournalChanges changes(path);
         ASSERT_TRUE(changes.IsOpen());
         EXPECT_EQ(changes.Count(), kLines);
-        std::vector<JournalLine> read;
-        changes.LastFirst([&](const JournalLine& line) {
-            read.push_back(line);
+        std::vector<JournalEntry> read;
+        changes.LastFirst([&](const JournalEntry& entry) {
+            read.push_back(entry);
             return true;
         });
         ASSERT_EQ(read.size(), written.size());

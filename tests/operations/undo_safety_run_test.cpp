@@ -74,21 +74,9 @@ class CutLineTest : public UndoSafetyTest, public testing::WithParamInterface<Cu
 TEST_P(CutLineTest, OnlyWholeLinesAreUndone) {
     const CutLineCase& c = GetParam();
     root_.MakeFile("d\\moved.txt", "moved");
-    const std::string first = "\xEF\xBB\xBF" + LineBuilder()
-                                                   .Word("Sorvane 0")
-                                                   .Word("journal 2")
-                                                   .Word("run 999")
-                                                   .Word("rename")
-                                                   .Text(L"x")
-                                                   .Word("2026-12-13 00:00:00")
-                                                   .Word("rows 1")
-                                                   .Sealed();
-    const std::string whole = LineBuilder()
-                                  .Word("move")
-                                  .Text(Wide(root_ / "d\\was.txt"))
-                                  .Text(Wide(root_ / "d\\moved.txt"))
-                                  .Word(IdentityWord(IdentityOfFile(root_ / "d\\moved.txt")))
-                                  .Sealed();
+    const std::string first = JournalHead(999);
+    const std::string whole = SealedLine(JournalEntry::Move(Wide(root_ / "d\\was.txt"), Wide(root_ / "d\\moved.txt"),
+                                                            IdentityOfFile(root_ / "d\\moved.txt")));
     const std::string last = c.line(root_);
     CreateDirectoryW(Folder().c_str(), nullptr);
     const std::wstring journal = Folder() + L"\\000999 cut rename.txt";
@@ -111,12 +99,8 @@ const CutLineCase kCutLineCases[] = {
     {"Move",
      [](const TempDir& root) {
          root.MakeFile("d\\x", "the user's later file");
-         return LineBuilder()
-             .Word("move")
-             .Text(Wide(root / "d\\original"))
-             .Text(Wide(root / "d\\x"))
-             .Word(IdentityWord(IdentityOfFile(root / "d\\x")))
-             .Sealed();
+         return SealedLine(
+             JournalEntry::Move(Wide(root / "d\\original"), Wide(root / "d\\x"), IdentityOfFile(root / "d\\x")));
      },
      [](const TempDir& root) { return FileExists(root / "d\\x") && !FileExists(root / "d\\original"); }},
     {"CreateFolder",
@@ -314,6 +298,37 @@ TEST_F(UndoSafetyTest, TheNewest20RunsStayUndoableWhateverComesBetween) {
         EXPECT_EQ(ListEntries(root_.Path()), states[undo]) << undo;
     }
     EXPECT_FALSE(CanUndo());
+}
+
+// Whole lines that hold no change as the program writes one: a move missing
+// its target, an identity with more after it, attributes that are no hex
+// number. Undo acts on none of them, nor passes anything over.
+TEST_F(UndoSafetyTest, LinesOfNoWellFormedChangeAreNotActedOn) {
+    root_.MakeFile("d\\x", "the user's file");
+    const FileIdentity identity = IdentityOfFile(root_ / "d\\x");
+    char identityAndMore[64];
+    std::snprintf(identityAndMore, sizeof identityAndMore, "id %08lX-%016llX (copied)",
+                  static_cast<unsigned long>(identity.volume), static_cast<unsigned long long>(identity.index));
+    CreateDirectoryW(Folder().c_str(), nullptr);
+    const std::wstring journal = Folder() + L"\\000999 malformed rename.txt";
+    WriteBytes(journal,
+               JournalHead(999) + LineBuilder().Word("move").Text(Wide(root_ / "d\\x")).Sealed() +
+                   LineBuilder()
+                       .Word("move")
+                       .Text(Wide(root_ / "d\\original"))
+                       .Text(Wide(root_ / "d\\x"))
+                       .Word(identityAndMore)
+                       .Sealed() +
+                   LineBuilder().Word("remove folder").Text(Wide(root_ / "d\\ghost")).Word("0xZZ").Sealed() +
+                   LineBuilder().Word("delete empty file").Text(Wide(root_ / "d\\ghost.txt")).Word("0x2G").Sealed());
+    const TreeState before = StateOf(root_);
+    ASSERT_TRUE(CanUndo());
+    Undo();
+    EXPECT_EQ(StateOf(root_), before);
+    EXPECT_TRUE(SummaryOf(journal).undone);
+    const std::vector<JournalLine> undoLines = Lines(NewestJournal());
+    ASSERT_EQ(undoLines.size(), 2u) << "the first line and the totals only";
+    EXPECT_EQ(undoLines[1].at(0), L"total");
 }
 
 // A journal of the earlier format can't prove its lines whole: it is refused

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct EntryState {
 using TreeState = std::map<Text, EntryState>;
 TreeState StateOf(const TempDir& root);
 
+// All proven lines of the journal at `path`, up to the first that is not; nothing when it can't be read.
+std::optional<std::vector<JournalLine>> ReadJournal(const std::wstring& path);
+// The same, empty when it can't be read.
 std::vector<JournalLine> Lines(const std::wstring& journal);
 // The lines of `kind` in a journal.
 std::vector<JournalLine> LinesOf(const std::wstring& journal, const char* kind);
@@ -28,6 +32,9 @@ struct Refusal {
     std::wstring reason;
 };
 std::vector<Refusal> RefusalsIn(const std::wstring& journal);
+
+// The byte-order mark and first line of a renaming's journal numbered `run`.
+std::string JournalHead(int run);
 
 // Writes `bytes` as the whole file at `path`.
 void WriteBytes(const std::wstring& path, const std::string& bytes);

@@ -70,7 +70,7 @@ private:
 HWND CreateProbe(Log& log, Failure failure) {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     if (!Probe::Register(instance, kClassName, {})) return nullptr;
-    return Probe::Create(WindowFrame{instance, kClassName, "探针", WS_OVERLAPPED, 0, 0, 100, 100}, log, failure);
+    return Probe::Create(TopLevelWindow{instance, kClassName, "探针", WS_OVERLAPPED, 0, 0, 100, 100}, log, failure);
 }
 
 std::string Caption(HWND window) {
