@@ -263,7 +263,7 @@ std::vector<double> ProbeWhile(HWND window, const std::function<void()>& run) {
 }
 
 // Renaming with its journal, each file checked and renamed through its own
-// handle, against the same walk and one MoveFileA per file. A run that did
+// handle, against the same walk and one MoveFileW per file. A run that did
 // not leave the names it should (or, ours, its journal) does not count.
 std::vector<Row> Rename(const ProgramWindow& program, const std::wstring& row, int files) {
     std::vector<std::wstring> renamed;
@@ -290,7 +290,7 @@ std::vector<Row> Rename(const ProgramWindow& program, const std::wstring& row, i
 }
 
 // "撤销上次操作" after a rename of `files` files through the window, against
-// one MoveFileA per file taking the same renames back, the last first. Each
+// one MoveFileW per file taking the same renames back, the last first. Each
 // repetition renames first: an undo takes back the newest run, once. A run
 // that did not bring every name back does not count.
 Row Undo(const ProgramWindow& program, const std::wstring& row, int files) {
@@ -358,7 +358,7 @@ std::vector<Row> Classify(const ProgramWindow& program, const std::wstring& row,
             const std::wstring name = file.substr(file.rfind(L'\\') + 1);
             const std::wstring folder = row + L"\\" + name.substr(name.rfind(L'.') + 1);
             CreateDirectoryW(folder.c_str(), nullptr);
-            MoveFileA(Narrow(file).c_str(), Narrow(folder + L"\\" + name).c_str());
+            MoveFileW(file.c_str(), (folder + L"\\" + name).c_str());
         }
     };
     const Comparison comparison = Compare({setup, [&] { return Timed([&] { program.Run(IDM_CLASSIFY, row); }); }},

@@ -28,14 +28,6 @@ void ForEachEntry(const std::wstring& directory, Visit visit) {
     } while (FindNextFileW(find.get(), &data));
 }
 
-std::string Narrow(const std::wstring& wide) {
-    const int bytes =
-        WideCharToMultiByte(936, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(936, 0, wide.c_str(), static_cast<int>(wide.size()), text.data(), bytes, nullptr, nullptr);
-    return text;
-}
-
 // A message for the list's own procedure: the cheapest way a row gets in,
 // past what the program layers on the list (under Wine the common controls'
 // subclass list costs a round trip to the server per message).
@@ -45,17 +37,17 @@ LRESULT ToList(HWND list, UINT message, WPARAM wParam, const void* data) {
 }
 
 // Row `row` of a list: its number, then its path.
-void InsertRow(HWND list, int row, const std::string& path) {
-    std::string number = std::to_string(row + 1);
-    LVITEMA item{};
+void InsertRow(HWND list, int row, const std::wstring& path) {
+    std::wstring number = std::to_wstring(row + 1);
+    LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = row;
     item.pszText = number.data();
-    ToList(list, LVM_INSERTITEMA, 0, &item);
-    LVITEMA cell{};
+    ToList(list, LVM_INSERTITEMW, 0, &item);
+    LVITEMW cell{};
     cell.iSubItem = 1;
-    cell.pszText = const_cast<char*>(path.c_str());
-    ToList(list, LVM_SETITEMTEXTA, row, &cell);
+    cell.pszText = const_cast<wchar_t*>(path.c_str());
+    ToList(list, LVM_SETITEMTEXTW, row, &cell);
 }
 
 // Holds the list's drawing while `fill` puts rows in, then draws it once.
@@ -156,12 +148,12 @@ std::vector<Renaming> PlannedRenames(const std::wstring& directory) {
 }
 
 void RawMoves(const std::vector<Renaming>& renames) {
-    for (const Renaming& rename : renames) MoveFileA(Narrow(rename.from).c_str(), Narrow(rename.to).c_str());
+    for (const Renaming& rename : renames) MoveFileW(rename.from.c_str(), rename.to.c_str());
 }
 
 void RawMovesBack(const std::vector<Renaming>& renames) {
     for (auto rename = renames.rbegin(); rename != renames.rend(); ++rename)
-        MoveFileA(Narrow(rename->to).c_str(), Narrow(rename->from).c_str());
+        MoveFileW(rename->to.c_str(), rename->from.c_str());
 }
 
 ULONGLONG RawFolderSize(const std::wstring& directory) {
@@ -210,11 +202,11 @@ void MakeSubfolders(const std::wstring& root, int folders) {
 void RawLoad(HWND list, const std::wstring& directory) {
     HeldWhile(list, [&] {
         ToList(list, LVM_DELETEALLITEMS, 0, nullptr);
-        const std::string folder = Narrow(directory) + "\\";
+        const std::wstring folder = directory + L"\\";
         int row = 0;
         ForEachEntry(directory, [&](const WIN32_FIND_DATAW& data) {
             if (IsDirectory(data) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                InsertRow(list, row++, folder + Narrow(data.cFileName));
+                InsertRow(list, row++, folder + data.cFileName);
         });
     });
 }
@@ -225,7 +217,7 @@ void RawDrop(HWND list, HDROP drop) {
         // The list in one pass, as ours reads it: DragQueryFile would walk it from its start for every path.
         const auto* const header = static_cast<const DROPFILES*>(GlobalLock(drop));
         const auto* path = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(header) + header->pFiles);
-        for (; *path; path += std::wcslen(path) + 1) InsertRow(list, row++, Narrow(path));
+        for (; *path; path += std::wcslen(path) + 1) InsertRow(list, row++, path);
         GlobalUnlock(drop);
         DragFinish(drop);
     });

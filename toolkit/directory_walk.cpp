@@ -2,6 +2,7 @@
 #include "toolkit/directory_walk.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "toolkit/handle.h"
@@ -20,10 +21,14 @@ int64_t FileSize(const WIN32_FIND_DATAW& data) {
 bool EndsInDotOrSpace(std::wstring_view name) { return !name.empty() && (name.back() == L'.' || name.back() == L' '); }
 
 bool HoldsForbiddenCharacter(std::wstring_view name) {
-    constexpr std::wstring_view kForbidden = L"\\/:*?\"<>|";
-    for (const wchar_t c : name)
-        if (c < 0x20 || kForbidden.find(c) != std::wstring_view::npos) return true;
-    return false;
+    // Asked of every name a walk meets: one table look-up per character.
+    static constexpr auto kForbidden = [] {
+        std::array<bool, 0x80> table{};
+        for (wchar_t c = 0; c < 0x20; ++c) table[c] = true;
+        for (const wchar_t c : std::wstring_view(L"\\/:*?\"<>|")) table[c] = true;
+        return table;
+    }();
+    return std::any_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x80 && kForbidden[c]; });
 }
 
 int CompareIgnoringCase(std::wstring_view a, std::wstring_view b) {
@@ -63,8 +68,10 @@ ListingEnd SortedListing::Visit(EntryVisitor visit, ListingEnd end) {
     const auto nameOf = [&](const Gathered& entry) {
         return std::wstring_view(names_).substr(entry.offset, entry.length);
     };
-    std::sort(entries_.begin(), entries_.end(),
-              [&](const Gathered& a, const Gathered& b) { return CompareNames(nameOf(a), nameOf(b)) < 0; });
+    const auto before = [&](const Gathered& a, const Gathered& b) { return CompareNames(nameOf(a), nameOf(b)) < 0; };
+    // NTFS, and Wine on most Linux file systems, list in this order already:
+    // one pass tells, where a sort would compare each name many times.
+    if (!std::is_sorted(entries_.begin(), entries_.end(), before)) std::sort(entries_.begin(), entries_.end(), before);
     for (const Gathered& entry : entries_)
         if (!visit(DirectoryEntry{nameOf(entry), entry.attributes, entry.size})) return ListingEnd::Stopped;
     return end;

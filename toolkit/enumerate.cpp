@@ -39,7 +39,11 @@ bool Walk::Workable(const std::wstring& base, const DirectoryEntry& entry) const
 // Messages are dispatched once per file found; false once the walk is to stop.
 bool Walk::AddFile(const std::wstring& base, const DirectoryEntry& entry) const {
     if (entry.IsDirectory() || !Workable(base, entry)) return true;
-    results.push_back(withPath ? base + std::wstring(entry.name) : std::wstring(entry.name));
+    // Built in place: one allocation per file.
+    std::wstring& path = results.emplace_back();
+    path.reserve((withPath ? base.size() : 0) + entry.name.size());
+    if (withPath) path.append(base);
+    path.append(entry.name);
     return KeepGoing(stop);
 }
 
