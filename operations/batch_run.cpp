@@ -84,6 +84,18 @@ BatchRun::BusyStretch::~BusyStretch() {
 void BatchRun::SetBusyLayout(bool busy) { surface_.SetBusyLayout(busy); }
 void BatchRun::SetCaption(const Text& caption) { surface_.SetCaption(caption); }
 
+void BatchRun::SetCaptionAtPace(Text (*caption)(int done, int total), int done, int total) {
+    if (captionPace_.Offer()) return surface_.SetCaption(caption(done, total));
+    heldCaption_ = caption;
+    captionDone_ = done;
+    captionTotal_ = total;
+}
+
+void BatchRun::ShowHeldCaption() {
+    if (captionPace_.TakeHeldBack()) surface_.SetCaption(heldCaption_(captionDone_, captionTotal_));
+    captionPace_ = UpdatePace();
+}
+
 void BatchRun::ShowHeldProgress() {
     if (progressPace_.TakeHeldBack()) surface_.SetProgress(ProgressPosition(heldDone_, heldTotal_));
 }

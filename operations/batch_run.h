@@ -99,6 +99,12 @@ public:
     void Step(int done, int total);
     // Shows the last position a reader's pace held back.
     void ShowHeldProgress();
+    // A caption that changes per item, shown at a reader's pace: under Wine
+    // each caption set costs more than a file renamed. `caption(done, total)`
+    // is built only when it is shown; ShowHeldCaption shows the last one held
+    // back, and the next caption offered is shown at once.
+    void SetCaptionAtPace(Text (*caption)(int done, int total), int done, int total);
+    void ShowHeldCaption();
     void SetStatus(int row, const Text& status);
     // The row's status cell: the files changed there, and those passed over when there were any.
     void ShowRowCounts(int row);
@@ -134,8 +140,10 @@ private:
     std::optional<PlannedDisk> planned_;  // only while previewing
     Journal journal_;
     BatchDoor door_;
-    UpdatePace progressPace_;
+    UpdatePace progressPace_, captionPace_;
     int heldDone_ = 0, heldTotal_ = 0;
+    Text (*heldCaption_)(int, int) = nullptr;
+    int captionDone_ = 0, captionTotal_ = 0;
 };
 
 // (done / total) x 1000 in double precision, truncated toward zero; 0 when total is not positive.

@@ -8,7 +8,6 @@
 #include "operations/batch_run.h"
 #include "toolkit/directory_walk.h"
 #include "toolkit/enumerate.h"
-#include "toolkit/pace.h"
 #include "toolkit/paths.h"
 #include "toolkit/pump.h"
 
@@ -33,17 +32,16 @@ Text ProgressCaption(int done, int total) { return "进度：" + std::to_string(
 bool RenameRow(BatchRun& run, const std::wstring& directory) {
     PathList files;
     const int count = EnumerateFiles(directory, "*.*", files, true, true, run.Stop(), run.Door());
-    UpdatePace captionPace;
     int done = 0;
     while (done < count && !run.ShouldStop()) {
         const std::wstring& oldPath = files[done++];
         const std::wstring newPath = BuildNewPath(oldPath, done, run.WithFileName());
         if (RenameIfValid(oldPath, newPath, run.Door()) == Outcome::InvalidName)
             run.Door().PassOver(oldPath, Outcome::InvalidName);
-        if (captionPace.Offer()) run.SetCaption(ProgressCaption(done, count));
+        run.SetCaptionAtPace(ProgressCaption, done, count);
         PumpMessagesAtPace();
     }
-    if (captionPace.TakeHeldBack()) run.SetCaption(ProgressCaption(done, count));
+    run.ShowHeldCaption();
     return !run.ShouldStop();
 }
 
