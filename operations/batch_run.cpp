@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kBusyListTop = 20;
 constexpr int kRowPauseMs = 10;
 
 // The program's own folder, where its settings and journals are, without a last backslash.
