@@ -44,7 +44,7 @@ constexpr std::array kMenu{
     MenuEntry{IDM_REMOVE_EMPTY, kRemoveEmpty.title, true, Run<kRemoveEmpty>},
     kSeparator,
     MenuEntry{IDM_CLEAR, "清空列表", true, RemoveAllRows},
-    MenuEntry{IDM_WITH_FILE_NAME, "带文件名", false, ToggleWithFileName},
+    MenuEntry{IDM_WITH_FILE_NAME, "带文件名", false, nullptr, nullptr, MenuCheck::WithFileName},
     MenuEntry{IDM_LOAD, "加载子目录", true, LoadSubdirectories},
     kSeparator,
     MenuEntry{IDM_CLASSIFY, kClassify.title, true, Run<kClassify>},
@@ -54,7 +54,7 @@ constexpr std::array kMenu{
     kSeparator,
     MenuEntry{IDM_UNDO, kUndo.title, true, Run<kUndo>, CanUndo},
     MenuEntry{IDM_SHOW_JOURNAL, kShowJournalCommand, false, ShowNewestJournal},
-    MenuEntry{IDM_PREVIEW, "只预览", false, TogglePreviewOnly},
+    MenuEntry{IDM_PREVIEW, "只预览", false, nullptr, nullptr, MenuCheck::PreviewOnly},
 };
 
 }  // namespace

@@ -95,12 +95,13 @@ public:
     void BeginBatch() override;
     void EndBatch() override;
     bool StopRequested() const override { return stopRequested_; }
-    bool WithFileName() const override { return IsChecked(IDM_WITH_FILE_NAME); }
-    bool PreviewOnly() const override { return IsChecked(IDM_PREVIEW); }
+    bool WithFileName() const override { return IsChecked(MenuCheck::WithFileName); }
+    bool PreviewOnly() const override { return IsChecked(MenuCheck::PreviewOnly); }
     bool BatchRunning() const { return batchDepth_ > 0; }
 
     // The check items keep their state in the menu itself: off at every start.
     bool IsChecked(UINT id) const { return GetMenuState(settings_, id, MF_BYCOMMAND) & MF_CHECKED; }
+    bool IsChecked(MenuCheck check) const;
     void ToggleCheck(UINT id) {
         CheckMenuItem(settings_, id, MF_BYCOMMAND | (IsChecked(id) ? MF_UNCHECKED : MF_CHECKED));
     }
@@ -216,10 +217,17 @@ HWND MainWindow::CreateProgressBar() {
 
 void MainWindow::OnCommand(UINT command) {
     const MenuEntry* const entry = FindEntry(wiring_.menu, command);
-    if (!entry || !entry->run) return;
+    if (!entry) return;
     // A command can also arrive as a message sent by another program part, not only from the menu.
     if (BatchRunning() && entry->lockedDuringBatch) return;
-    entry->run();
+    if (entry->check != MenuCheck::None) return ToggleCheck(entry->id);
+    if (entry->run) entry->run();
+}
+
+bool MainWindow::IsChecked(MenuCheck check) const {
+    const auto found = std::find_if(wiring_.menu.begin(), wiring_.menu.end(),
+                                    [check](const MenuEntry& entry) { return entry.id != 0 && entry.check == check; });
+    return found != wiring_.menu.end() && IsChecked(found->id);
 }
 
 LRESULT MainWindow::OnNotify(const NMHDR& header) {
@@ -381,14 +389,6 @@ HMENU SettingsMenuHandle() {
 }
 
 BatchSurface* MainWindowSurface() { return Current(); }
-
-void ToggleWithFileName() {
-    if (MainWindow* const window = Current()) window->ToggleCheck(IDM_WITH_FILE_NAME);
-}
-
-void TogglePreviewOnly() {
-    if (MainWindow* const window = Current()) window->ToggleCheck(IDM_PREVIEW);
-}
 
 void RemoveAllRows() {
     if (const HWND list = CurrentList()) SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);

@@ -10,19 +10,12 @@
 #include "toolkit/text.h"
 #include "windows/batch_surface.h"
 
-// Ids of the settings menu's items, in menu order.
-enum MenuCommand : UINT {
-    IDM_RENAME = 101,
-    IDM_REMOVE_EMPTY,
-    IDM_CLEAR,
-    IDM_WITH_FILE_NAME,
-    IDM_LOAD,
-    IDM_CLASSIFY,
-    IDM_CONFIG,
-    IDM_ABOUT,
-    IDM_UNDO,
-    IDM_SHOW_JOURNAL,
-    IDM_PREVIEW,
+// What the check mark of a check item tells a batch; choosing such an item
+// toggles its mark, off at every start.
+enum class MenuCheck {
+    None,          // an item that runs a command
+    WithFileName,  // "带文件名": a new name keeps the old one
+    PreviewOnly,   // "只预览": the batch commands change nothing and show what they would do
 };
 
 // One item of the settings menu; an id of 0 is a separator.
@@ -32,6 +25,7 @@ struct MenuEntry {
     bool lockedDuringBatch;  // unavailable while a batch runs
     void (*run)();
     bool (*available)() = nullptr;  // asked whenever the menu may show; null: always
+    MenuCheck check = MenuCheck::None;
 };
 
 // What the main window is wired to: its menu, in order, and a routine run by
@@ -51,11 +45,6 @@ HWND ProgressBarHandle();
 HMENU SettingsMenuHandle();
 // What a batch run works on: the main window; null when there is none.
 BatchSurface* MainWindowSurface();
-
-// The check items of the menu: "带文件名", and "只预览", under which the
-// batch commands change nothing and show what they would do.
-void ToggleWithFileName();
-void TogglePreviewOnly();
 
 // The rows as the sources fill them, each path as it stands.
 void RemoveAllRows();

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "app/commands.h"
 #include "windows/main_window.h"
 
 // The directory list's top edge in the main window's client area.

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "app/commands.h"
 #include "toolkit/paths.h"
 #include "windows/main_window.h"
 

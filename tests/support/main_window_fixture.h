@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "app/commands.h"
 #include "tests/support/list_cells.h"
 #include "tests/support/temp_dir.h"
 #include "windows/main_window.h"

@@ -401,8 +401,6 @@ TEST_F(BatchStateTest, ControlOperationsWithoutAWindowDoNothing) {
         const RowDrawingHold hold;
         AddDirectoryRows(TextArray{"D:\\a", "D:\\b"});
     }
-    ToggleWithFileName();
-    TogglePreviewOnly();
     EXPECT_EQ(RowCount(), 0);
 }
 
