@@ -382,6 +382,13 @@ Outcome NameFault(const DirectoryEntry& entry) {
     return EndsInDotOrSpace(entry.name) ? Outcome::LookAlike : Outcome::Done;
 }
 
+bool IsWorkable(Disk& disk, const std::wstring& directory, const DirectoryEntry& entry) {
+    const Outcome fault = entry.IsLink() ? Outcome::Link : NameFault(entry);
+    if (fault == Outcome::Done) return true;
+    disk.PassOver(directory + std::wstring(entry.name), fault);
+    return false;
+}
+
 Disk& RealDisk() { return fileSystem; }
 
 const char* OutcomeWords(Outcome outcome) {

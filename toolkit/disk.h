@@ -93,6 +93,11 @@ public:
 // Why a walk must not join `entry`'s name into a path and act on it: the
 // program's own folder, a forbidden character or a look-alike; Done when it may.
 Outcome NameFault(const DirectoryEntry& entry);
+// True when a walk may join `entry`'s name to `directory` (ending with "\")
+// and act on it. Otherwise `disk` is told why it is passed over: a link,
+// which may lead out of the tree or back into it (renaming a link to a file
+// would move the link, on some systems what it leads to), or its NameFault.
+bool IsWorkable(Disk& disk, const std::wstring& directory, const DirectoryEntry& entry);
 
 // The rulebook: what a change meets, decided from what a disk tells of the
 // entries it touches. The file system and a plan both decide through these,

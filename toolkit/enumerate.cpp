@@ -19,26 +19,14 @@ struct Walk {
 
     // "*.*" alone: one search per folder yields its files and its folders.
     bool SinglePass() const { return patterns.size() == 1 && patterns[0] == kEverything; }
-    // False for an entry that is passed over, which the disk is told.
-    bool Workable(const std::wstring& base, const DirectoryEntry& entry) const;
     bool AddFile(const std::wstring& base, const DirectoryEntry& entry) const;
     void AddDirectory(const std::wstring& base, const DirectoryEntry& entry, PathList& subdirectories) const;
     bool Visit(const std::wstring& base) const;
 };
 
-// A link is no part of the tree: renaming or moving a link to a file would
-// move the link, and on some systems what it leads to; a linked folder may
-// lead out of the tree or back into it.
-bool Walk::Workable(const std::wstring& base, const DirectoryEntry& entry) const {
-    const Outcome fault = entry.IsLink() ? Outcome::Link : NameFault(entry);
-    if (fault == Outcome::Done) return true;
-    disk.PassOver(base + std::wstring(entry.name), fault);
-    return false;
-}
-
 // Messages are dispatched once per file found; false once the walk is to stop.
 bool Walk::AddFile(const std::wstring& base, const DirectoryEntry& entry) const {
-    if (entry.IsDirectory() || !Workable(base, entry)) return true;
+    if (entry.IsDirectory() || !IsWorkable(disk, base, entry)) return true;
     // Built in place: one allocation per file.
     std::wstring& path = results.emplace_back();
     path.reserve((withPath ? base.size() : 0) + entry.name.size());
@@ -48,7 +36,7 @@ bool Walk::AddFile(const std::wstring& base, const DirectoryEntry& entry) const 
 }
 
 void Walk::AddDirectory(const std::wstring& base, const DirectoryEntry& entry, PathList& subdirectories) const {
-    if (recursive && entry.IsDirectory() && Workable(base, entry)) subdirectories.emplace_back(entry.name);
+    if (recursive && entry.IsDirectory() && IsWorkable(disk, base, entry)) subdirectories.emplace_back(entry.name);
 }
 
 // One level: its own files first, then each subdirectory's subtree.

@@ -41,15 +41,8 @@ bool DeleteDirectoryTree(Disk& disk, const std::wstring& directory, const StopCh
     bool stopped = false;
     disk.List(directory, L"*.*", [&](const DirectoryEntry& entry) {
         if (!KeepGoing(stop)) return !(stopped = true);
+        if (!IsWorkable(disk, directory, entry)) return true;
         const std::wstring path = directory + std::wstring(entry.name);
-        if (entry.IsLink()) {
-            disk.PassOver(path, Outcome::Link);
-            return true;
-        }
-        if (const Outcome fault = NameFault(entry); fault != Outcome::Done) {
-            disk.PassOver(path, fault);
-            return true;
-        }
         DWORD attributes = 0;
         if (entry.IsDirectory())
             DeleteDirectoryTree(disk, path + L'\\', stop);
@@ -59,16 +52,6 @@ bool DeleteDirectoryTree(Disk& disk, const std::wstring& directory, const StopCh
     });
     DWORD attributes = 0;
     return !stopped && disk.RemoveFolder(directory.substr(0, directory.size() - 1), attributes) == Outcome::Done;
-}
-
-// True for a subdirectory that can be listed and entered; the disk is told
-// why one is passed over. A linked folder would let a batch reach files
-// outside the chosen tree.
-bool IsWorkableFolder(Disk& disk, const std::wstring& base, const DirectoryEntry& entry) {
-    const Outcome fault = entry.IsLink() ? Outcome::Link : NameFault(entry);
-    if (fault == Outcome::Done) return true;
-    disk.PassOver(base + std::wstring(entry.name), fault);
-    return false;
 }
 
 }  // namespace
@@ -137,7 +120,7 @@ int TreeSurvey::Append(const Folder& folder, const std::wstring& base, PathList&
         // A tree of a million folders takes a while to list even from memory.
         PumpMessagesAtPace();
         const DirectoryEntry entry{subdirectory.name, subdirectory.attributes, 0, subdirectory.ownFolder};
-        if (!IsWorkableFolder(disk_, base, entry)) continue;
+        if (!IsWorkable(disk_, base, entry)) continue;
         results.push_back(withPath ? base + subdirectory.name : subdirectory.name);
         if (sizes) sizes->push_back(subdirectory.folder < 0 ? -1 : folders_[subdirectory.folder].size);
         listed.push_back(&subdirectory);
@@ -155,7 +138,7 @@ int AppendSubdirectories(const std::wstring& directory, PathList& results, bool 
     const std::wstring base = WithBackslash(directory);
     const size_t before = results.size();
     disk.List(base, L"*.*", [&](const DirectoryEntry& entry) {
-        if (entry.IsDirectory() && IsWorkableFolder(disk, base, entry))
+        if (entry.IsDirectory() && IsWorkable(disk, base, entry))
             results.push_back(withPath ? base + std::wstring(entry.name) : std::wstring(entry.name));
         return true;
     });
