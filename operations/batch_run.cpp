@@ -62,8 +62,12 @@ void BatchRun::ShowRowCounts(int row) {
 bool BatchRun::IsBatchMaterial(const std::wstring& rowPath) {
     std::wstring path = rowPath;
     while (path.size() > 3 && path.back() == L'\\') path.pop_back();
-    if (!door_.InOwnFolder(path)) return true;
-    door_.PassOver(path, Outcome::OwnFolder);
+    // A row named on Linux under Wine: no Windows path reaches it.
+    const Outcome fault = PathHoldsForbiddenCharacter(path) ? Outcome::ForbiddenName
+                          : door_.InOwnFolder(path)         ? Outcome::OwnFolder
+                                                            : Outcome::Done;
+    if (fault == Outcome::Done) return true;
+    door_.PassOver(path, fault);
     return false;
 }
 

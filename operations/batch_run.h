@@ -125,7 +125,8 @@ public:
 
     // Column 1 of `row`, read now, as it stands; nothing when the row is not to be worked.
     std::optional<std::wstring> RowPath(int row) const;
-    // False for a row in the program's own folder, which is passed over.
+    // False for a row in the program's own folder or whose path holds what no
+    // Windows path may; it is passed over with its reason.
     bool IsBatchMaterial(const std::wstring& rowPath);
 
     // The number of rows now.

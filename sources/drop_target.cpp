@@ -39,11 +39,10 @@ using DropHandle = UniqueHandle<DropHandleTraits>;
 
 // Windows reads every name of a path without its trailing dot ("R\e.\x" is
 // "R\e\x"), and the last one without its trailing spaces too: such a path
-// names another item than the one dropped. A control character is in no
-// Windows name (under Wine a Linux name may hold one), and would follow the
-// path into every record of it.
+// names another item than the one dropped. Nor is a path that holds what no
+// Windows path may (under Wine a Linux name may) taken.
 bool IsReadAsWritten(std::wstring_view path) {
-    if (std::any_of(path.begin(), path.end(), [](wchar_t c) { return c < 0x20; })) return false;
+    if (PathHoldsForbiddenCharacter(path)) return false;
     while (path.ends_with(L'\\')) path.remove_suffix(1);
     bool last = true;
     while (!path.empty()) {

@@ -20,15 +20,31 @@ int64_t FileSize(const WIN32_FIND_DATAW& data) {
 
 bool EndsInDotOrSpace(std::wstring_view name) { return !name.empty() && (name.back() == L'.' || name.back() == L' '); }
 
+namespace {
+
+// A table of the ASCII characters that are control characters or in `others`.
+constexpr std::array<bool, 0x80> ForbiddenTable(std::wstring_view others) {
+    std::array<bool, 0x80> table{};
+    for (wchar_t c = 0; c < 0x20; ++c) table[c] = true;
+    for (const wchar_t c : others) table[c] = true;
+    return table;
+}
+
+// One table look-up per character: asked of every name a walk meets.
+bool HoldsAny(std::wstring_view text, const std::array<bool, 0x80>& table) {
+    return std::any_of(text.begin(), text.end(), [&](wchar_t c) { return c < 0x80 && table[c]; });
+}
+
+}  // namespace
+
 bool HoldsForbiddenCharacter(std::wstring_view name) {
-    // Asked of every name a walk meets: one table look-up per character.
-    static constexpr auto kForbidden = [] {
-        std::array<bool, 0x80> table{};
-        for (wchar_t c = 0; c < 0x20; ++c) table[c] = true;
-        for (const wchar_t c : std::wstring_view(L"\\/:*?\"<>|")) table[c] = true;
-        return table;
-    }();
-    return std::any_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x80 && kForbidden[c]; });
+    static constexpr auto kInName = ForbiddenTable(L"\\/:*?\"<>|");
+    return HoldsAny(name, kInName);
+}
+
+bool PathHoldsForbiddenCharacter(std::wstring_view path) {
+    static constexpr auto kInPath = ForbiddenTable(L"*\"<>|");
+    return HoldsAny(path, kInPath);
 }
 
 int CompareIgnoringCase(std::wstring_view a, std::wstring_view b) {

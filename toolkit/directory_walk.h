@@ -16,6 +16,11 @@ bool EndsInDotOrSpace(std::wstring_view name);
 // of \ / : * ? " < > |. Under Wine a name made on Linux may, and Wine lists it
 // as it is; joined into a path, a "\" in it leads elsewhere, even through "..".
 bool HoldsForbiddenCharacter(std::wstring_view name);
+// True for a whole path that holds what no Windows path may: a control
+// character, or one of * " < > | ("\", "/", ":" and "?" separate, name a
+// drive or start "\\?\"). A row or a dropped path holding one names no
+// folder Windows can reach, and would follow the path into every record of it.
+bool PathHoldsForbiddenCharacter(std::wstring_view path);
 
 // One entry of a listing; "." and ".." are never among them.
 struct DirectoryEntry {

@@ -247,4 +247,41 @@ TEST_P(HostileNameTest, NothingSuchANameLeadsToIsTouched) {
 INSTANTIATE_TEST_SUITE_P(Commands, HostileNameTest, testing::Values(IDM_RENAME, IDM_CLASSIFY, IDM_REMOVE_EMPTY),
                          [](const auto& info) { return std::string(CommandName(info.param)); });
 
+// A row whose own name holds a tab or a line feed (a Linux folder under
+// Wine): no Windows path names it, so the row is passed over with its
+// reason, and neither the run nor its undo moves, makes or removes anything.
+class HostileRowTest : public LinkSafetyRunTest, public testing::WithParamInterface<UINT> {};
+
+TEST_P(HostileRowTest, ARowNoWindowsNameHoldsIsPassedOverAndUndoMovesNothing) {
+    root_.MakeFile("outside\\victim.txt", "victim");
+    root_.MakeFile("outside\\zero");
+    const LinuxNamedEntry tabbed(root_.Path(), "t\\tx", std::nullopt);
+    const LinuxNamedEntry inTabbed(root_.Path(), "t\\tx/one.txt", Text("one"));
+    const LinuxNamedEntry lineFed(root_.Path(), "n\\ny", std::nullopt);
+    const LinuxNamedEntry zeroInLineFed(root_.Path(), "n\\ny/zero", Text(""));
+    const auto before = LinuxListing(root_.Path());
+    if (!tabbed.Made() || !inTabbed.Made() || !lineFed.Made() || !zeroInLineFed.Made() || !before)
+        GTEST_SKIP() << "no way to make such names here (needs Wine and Linux programs)";
+    AddRow("t\tx");
+    AddRow("n\ny");
+
+    RunCommand(GetParam());
+
+    EXPECT_EQ(LinuxListing(root_.Path()), before);
+    std::vector<std::wstring> refused;
+    for (const JournalLine& line : LinesOf(NewestJournal(), "passed over"))
+        if (std::count(line.begin(), line.end(), L"a name Windows cannot hold")) refused.push_back(line[1]);
+    // Classification meets the rows twice: its moves, then its last pass.
+    std::vector<std::wstring> expected;
+    for (int pass = GetParam() == IDM_CLASSIFY ? 2 : 1; pass > 0; --pass)
+        expected.insert(expected.end(), {root_ / L"t\tx", root_ / L"n\ny"});
+    EXPECT_EQ(refused, expected);
+
+    RunCommand(IDM_UNDO);
+    EXPECT_EQ(LinuxListing(root_.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HostileRowTest, testing::Values(IDM_RENAME, IDM_CLASSIFY, IDM_REMOVE_EMPTY),
+                         [](const auto& info) { return std::string(CommandName(info.param)); });
+
 }  // namespace

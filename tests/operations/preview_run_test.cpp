@@ -155,6 +155,27 @@ const PreviewCase kCases[] = {
              root.MakeFile(Text("d\\sub\\") + file, file);
      },
      {"d", "d\\sub"}},
+    // Names code page 936 can't hold, ordered among the others as NTFS orders them.
+    {"RenameNamesOutsideTheCodePage",
+     IDM_RENAME,
+     true,
+     [](const TempDir& root) {
+         root.MakeFile(L"d\\\uC0AC\uB791 \U0001F600.mp3", "love");
+         root.MakeFile(L"d\\Stra\u00DFe.jpg", "street");
+         root.MakeFile(L"d\\a.txt", "a");
+         root.MakeFile(L"d\\Espa\u00F1a\\ni\u00F1o.txt", "boy");
+     },
+     {"d"}},
+    {"ClassifyNamesOutsideTheCodePage",
+     IDM_CLASSIFY,
+     false,
+     [](const TempDir& root) {
+         WriteSetting(".jpg", "图片");
+         root.MakeFile(L"d\\\uC0AC\uB791.\uB178\uB798", "song");
+         root.MakeFile(L"d\\Espa\u00F1a\\Stra\u00DFe.jpg", "street");
+         root.MakeFile(L"d\\Espa\u00F1a\\zero");
+     },
+     {"d"}},
     {"RemoveNestedEmptyFolders",
      IDM_REMOVE_EMPTY,
      false,
